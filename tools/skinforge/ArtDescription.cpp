@@ -155,8 +155,10 @@ void loadTexts(const std::string& source, Problems& problems, Texts& texts) {
 // Reads one skin description against the style and texts already loaded.
 class SkinReader {
 public:
-    SkinReader(const Style& style, const Texts& texts, Problems& problems, double scale)
-        : style_(style), texts_(texts), problems_(problems), scaleOverride_(scale) {}
+    SkinReader(const Style& style, const Texts& texts, const Keyboards& keyboards,
+               Problems& problems, double scale)
+        : style_(style), texts_(texts), keyboards_(keyboards), problems_(problems),
+          scaleOverride_(scale) {}
 
     void read(const pugi::xml_node& root, Skin& skin) {
         skin.name = root.attribute("name").value();
@@ -260,7 +262,8 @@ private:
             {"text", ElementKind::Text},       {"panel", ElementKind::Panel},
             {"divider", ElementKind::Divider}, {"field", ElementKind::Field},
             {"value", ElementKind::Value},     {"progress", ElementKind::Progress},
-            {"badge", ElementKind::Badge},
+            {"badge", ElementKind::Badge},     {"keyboard", ElementKind::Keyboard},
+            {"area", ElementKind::Area},
         };
         auto kind = kinds.find(node.name());
         if (kind == kinds.end()) {
@@ -302,6 +305,13 @@ private:
             break;
         case ElementKind::Badge:
             readBadge(node, e);
+            break;
+        case ElementKind::Keyboard:
+            readKeyboard(node, e);
+            break;
+        case ElementKind::Area:
+            readBox(node, e.box, true);
+            requireKey(node, e);
             break;
         }
         out.push_back(std::move(e));
@@ -393,6 +403,31 @@ private:
         for (const std::string* o : {&e.track, &e.fill, &e.icon}) {
             claimOutput(node, *o);
         }
+    }
+
+    // A keyboard writes its key map and mask into its folder; its box is the keyboard area.
+    void readKeyboard(const pugi::xml_node& node, Element& e) {
+        readBox(node, e.box, true);
+        e.layout = node.attribute("layout").value();
+        e.folder = node.attribute("folder").value();
+        auto layout = keyboards_.layouts.find(e.layout);
+        if (layout == keyboards_.layouts.end()) {
+            problems_.add(node, "unknown keyboard layout '" + e.layout + "'");
+            return;
+        }
+        if (!e.folder.empty() && e.folder.back() != '/') {
+            problems_.add(node, "a keyboard's folder ends with /");
+        }
+        const int quarter = keyboards_.unit / 4;
+        if (layout->second.width * quarter > e.box.w || layout->second.height * quarter > e.box.h) {
+            problems_.add(node, "keyboard '" + e.layout + "' does not fit its area");
+        }
+        requireFont(node, "body");
+        if (keyboards_.legend * scale_ < style_.minText) {
+            problems_.add(node, "key legends fall below the smallest legible size");
+        }
+        claimOutput(node, e.folder + "KeyboardButtons.xml");
+        claimOutput(node, e.folder + "KeyboardMask.bmp");
     }
 
     void readBadge(const pugi::xml_node& node, Element& e) {
@@ -504,6 +539,7 @@ private:
 
     const Style& style_;
     const Texts& texts_;
+    const Keyboards& keyboards_;
     Problems& problems_;
     double scaleOverride_ = 0;
     double scale_ = 1;
@@ -549,8 +585,12 @@ bool isResourceOutput(const std::string& output, std::string* type, int* id) {
 }
 
 LoadResult parseArt(const std::string& styleXml, const std::string& textsXml,
-                    const std::string& skinXml, const std::string& skinName, double scale) {
+                    const std::string& skinXml, const std::string& skinName, double scale,
+                    const std::string& keyboardsXml) {
     LoadResult result;
+    if (!keyboardsXml.empty()) {
+        result.art.keyboards = parseKeyboards(keyboardsXml, "keyboards.xml", result.problems);
+    }
     Problems styleProblems(result.problems, "style.xml", styleXml);
     loadStyle(styleXml, styleProblems, result.art.style);
     Problems textProblems(result.problems, "texts.xml", textsXml);
@@ -566,7 +606,8 @@ LoadResult parseArt(const std::string& styleXml, const std::string& textsXml,
         skinProblems.add(doc.first_child(), "the root element must be <skin>");
         return result;
     }
-    SkinReader(result.art.style, result.art.texts, skinProblems, scale).read(root, result.art.skin);
+    SkinReader(result.art.style, result.art.texts, result.art.keyboards, skinProblems, scale)
+        .read(root, result.art.skin);
     return result;
 }
 
@@ -582,7 +623,11 @@ LoadResult loadArt(const std::filesystem::path& artDir, const std::filesystem::p
         result.problems = missing;
         return result;
     }
-    return parseArt(style, texts, skin, skinPath.filename().string(), scale);
+    std::string keyboards;
+    if (std::filesystem::exists(artDir / "keyboards.xml")) {
+        keyboards = readFile(artDir / "keyboards.xml", missing);
+    }
+    return parseArt(style, texts, skin, skinPath.filename().string(), scale, keyboards);
 }
 
 } // namespace skinforge

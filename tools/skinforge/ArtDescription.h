@@ -3,6 +3,8 @@
 // elements outside their window) and reports each problem with its file and line.
 #pragma once
 
+#include "Keyboards.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -40,7 +42,19 @@ struct Box {
     bool empty() const { return w <= 0 || h <= 0; }
 };
 
-enum class ElementKind { Frame, Button, Text, Panel, Divider, Field, Value, Progress, Badge };
+enum class ElementKind {
+    Frame,
+    Button,
+    Text,
+    Panel,
+    Divider,
+    Field,
+    Value,
+    Progress,
+    Badge,
+    Keyboard,
+    Area
+};
 
 enum class Align { Left, Center, Right };
 
@@ -60,6 +74,8 @@ struct Element {
     bool wrap = false;
     int bar = 0;                   // frame: height of the title bar
     std::string track, fill, icon; // progress: outputs of its pictures
+    std::string layout;            // keyboard: the layout drawn
+    std::string folder;            // keyboard: where its key map and mask go ("" or "EU/")
 };
 
 // Where each state's picture goes: an output name ("JPG:155" for a resource, otherwise a path
@@ -100,6 +116,7 @@ struct Art {
     Style style;
     Texts texts;
     Skin skin;
+    Keyboards keyboards; // from keyboards.xml, when the art folder has one
 };
 
 struct LoadResult {
@@ -117,7 +134,7 @@ LoadResult loadArt(const std::filesystem::path& artDir, const std::filesystem::p
 // Loading from texts in memory, for tests; the names only label the messages.
 LoadResult parseArt(const std::string& styleXml, const std::string& textsXml,
                     const std::string& skinXml, const std::string& skinName = "skin.xml",
-                    double scale = 0);
+                    double scale = 0, const std::string& keyboardsXml = "");
 
 // Splits an output name "TYPE:ID" into its parts; false for a file output.
 bool isResourceOutput(const std::string& output, std::string* type = nullptr, int* id = nullptr);

@@ -112,6 +112,42 @@ std::vector<std::uint8_t> encodeMaskBmp(const std::vector<std::uint8_t>& inside,
     return out;
 }
 
+std::vector<std::uint8_t> encodeRgbBmp(const std::vector<std::uint8_t>& rgb, int width,
+                                       int height) {
+    const std::uint32_t stride = (std::uint32_t(width) * 3 + 3) / 4 * 4;
+    const std::uint32_t pixelOffset = 14 + 40;
+    const std::uint32_t imageSize = stride * std::uint32_t(height);
+    std::vector<std::uint8_t> out;
+    out.reserve(pixelOffset + imageSize);
+    out.push_back('B');
+    out.push_back('M');
+    put32(out, pixelOffset + imageSize);
+    put32(out, 0);
+    put32(out, pixelOffset);
+    put32(out, 40);
+    put32(out, std::uint32_t(width));
+    put32(out, std::uint32_t(height));
+    put16(out, 1);
+    put16(out, 24);
+    put32(out, 0);
+    put32(out, imageSize);
+    put32(out, 2835);
+    put32(out, 2835);
+    put32(out, 0);
+    put32(out, 0);
+    for (int y = height - 1; y >= 0; --y) {
+        std::vector<std::uint8_t> row(stride, 0);
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = (std::size_t(y) * width + x) * 3;
+            row[std::size_t(x) * 3] = rgb[at + 2]; // stored blue, green, red
+            row[std::size_t(x) * 3 + 1] = rgb[at + 1];
+            row[std::size_t(x) * 3 + 2] = rgb[at];
+        }
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
 bool encodeUtf16Le(const std::string& utf8, std::vector<std::uint8_t>& out) {
     out = {0xFF, 0xFE};
     std::size_t i = 0;

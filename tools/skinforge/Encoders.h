@@ -23,6 +23,9 @@ std::vector<std::uint8_t> roundedMask(int width, int height, double radius);
 std::vector<std::uint8_t> encodeMaskBmp(const std::vector<std::uint8_t>& inside, int width,
                                         int height);
 
+// A 24-bit bottom-up BMP of straight RGB rows (top row first in the input).
+std::vector<std::uint8_t> encodeRgbBmp(const std::vector<std::uint8_t>& rgb, int width, int height);
+
 // UTF-8 to UTF-16LE with byte-order mark FF FE; false when the text is not valid UTF-8.
 bool encodeUtf16Le(const std::string& utf8, std::vector<std::uint8_t>& out);
 

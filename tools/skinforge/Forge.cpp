@@ -4,6 +4,7 @@
 #include "Canvas.h"
 #include "Encoders.h"
 #include "FontSet.h"
+#include "KeyboardPainter.h"
 #include "LayoutDocument.h"
 #include "WindowPainter.h"
 
@@ -83,6 +84,77 @@ private:
             }
         }
         renderProgress(window, inside);
+        for (const Variant& variant : window.variants) {
+            for (const Element& e : variant.elements) {
+                renderKeyboard(window, variant, e, inside);
+            }
+        }
+        for (const Element& e : window.elements) {
+            renderKeyboard(window, window.variants.front(), e, inside);
+        }
+    }
+
+    // The key map and mask of a keyboard, and for the previews the keyboard lit through the
+    // mask as the program shows it, hues spread by palette column.
+    void renderKeyboard(const Window& window, const Variant& variant, const Element& e,
+                        const std::vector<std::uint8_t>& inside) {
+        if (e.kind != ElementKind::Keyboard) {
+            return;
+        }
+        KeyboardPainter keyboard(art_, fonts_, result_.problems);
+        const KeyboardLayout* layout = keyboard.layoutOf(e);
+        if (!layout) {
+            return;
+        }
+        std::vector<std::uint8_t> bytes;
+        encodeUtf16Le(layoutDocumentText("Buttons", keyboard.keyMap(e, *layout)), bytes);
+        result_.outputs[e.folder + "KeyboardButtons.xml"] = std::move(bytes);
+        std::unique_ptr<Canvas> owned = keyboard.mask(e, *layout);
+        const Canvas& mask = *owned;
+        result_.outputs[e.folder + "KeyboardMask.bmp"] =
+            encodeRgbBmp(mask.rgb(), mask.width(), mask.height());
+        if (previewDir_.empty()) {
+            return;
+        }
+        Canvas lit(s_.px(window.width), s_.px(window.height));
+        painter_.paint(lit, window, variant, Look::Normal, false);
+        const KeyPlacement p = keyboard.place(e, *layout);
+        for (std::size_t i = 0; i < layout->keys.size(); ++i) {
+            const Box& b = p.keys[i];
+            const double hue = (layout->keys[i].column - 1) / double(kPaletteColumns);
+            const Colour c = hueColour(hue);
+            for (int y = 0; y < b.h; ++y) {
+                for (int x = 0; x < b.w; ++x) {
+                    const std::uint32_t m = mask.pixel(b.x + x, b.y + y);
+                    const double a = ((m >> 16) & 0xFF) / 255.0;
+                    cairo_rectangle(lit.cr(), p.originX + b.x + x, p.originY + b.y + y, 1, 1);
+                    lit.setColour(c, a);
+                    cairo_fill(lit.cr());
+                }
+            }
+        }
+        preview(window, variant, "lit", lit, inside);
+    }
+
+    static Colour hueColour(double hue) {
+        const double h = hue * 6;
+        const int sector = int(h) % 6;
+        const double f = h - int(h);
+        const auto v = [](double x) { return std::uint8_t(std::lround(x * 255)); };
+        switch (sector) {
+        case 0:
+            return {255, v(f), 0};
+        case 1:
+            return {v(1 - f), 255, 0};
+        case 2:
+            return {0, 255, v(f)};
+        case 3:
+            return {0, v(1 - f), 255};
+        case 4:
+            return {v(f), 0, 255};
+        default:
+            return {255, 0, v(1 - f)};
+        }
     }
 
     // The bar's pictures are cut from the window itself, empty and full, so that the program
@@ -166,6 +238,9 @@ private:
                 break;
             case ElementKind::Value:
                 entry.value = e.text;
+                break;
+            case ElementKind::Area:
+                entry.value = controlValue(e.key, b.x, b.y, b.w, b.h);
                 break;
             default:
                 return;

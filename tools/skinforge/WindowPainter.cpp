@@ -1,5 +1,7 @@
 #include "WindowPainter.h"
 
+#include "KeyboardPainter.h"
+
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -80,8 +82,12 @@ void WindowPainter::paintElement(Canvas& c, const Element& e, Look look, bool pr
     case ElementKind::Badge:
         paintBadge(c, e);
         break;
+    case ElementKind::Keyboard:
+        KeyboardPainter(art_, fonts_, problems_).paint(c, e, look, report_);
+        break;
     case ElementKind::Field:
     case ElementKind::Value:
+    case ElementKind::Area:
         break; // the program draws these, or they are plain values
     }
     cairo_restore(c.cr());

@@ -1,0 +1,261 @@
+#include "KeyboardPainter.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace skinforge {
+namespace {
+
+struct LayoutDeleter {
+    void operator()(PangoLayout* l) const { g_object_unref(l); }
+};
+using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
+
+RectF rectOf(const Box& b) {
+    return {double(b.x), double(b.y), double(b.w), double(b.h)};
+}
+
+Box shrink(const Box& b, int left, int top, int right, int bottom) {
+    return {b.x + left, b.y + top, b.w - left - right, b.h - top - bottom};
+}
+
+} // namespace
+
+KeyboardPainter::KeyboardPainter(const Art& art, const FontSet& fonts,
+                                 std::vector<std::string>& problems)
+    : art_(art), fonts_(fonts), problems_(problems), s_{art.skin.scale} {}
+
+const Colour& KeyboardPainter::colour(const std::string& name) const {
+    static const Colour missing{255, 0, 255};
+    auto it = art_.style.colours.find(name);
+    return it == art_.style.colours.end() ? missing : it->second;
+}
+
+const KeyboardLayout* KeyboardPainter::layoutOf(const Element& e) const {
+    auto it = art_.keyboards.layouts.find(e.layout);
+    return it == art_.keyboards.layouts.end() ? nullptr : &it->second;
+}
+
+KeyPlacement KeyboardPainter::place(const Element& e, const KeyboardLayout& layout) const {
+    const int quarter = art_.keyboards.unit / 4;
+    const int gap = art_.keyboards.gap;
+    const int width = layout.width * quarter;
+    const int height = layout.height * quarter;
+    const int baseX = e.box.x + (e.box.w - width) / 2;
+    const int baseY = e.box.y + (e.box.h - height) / 2;
+    KeyPlacement p;
+    p.originX = s_.px(baseX);
+    p.originY = s_.px(baseY);
+    p.width = s_.px(baseX + width) - p.originX;
+    p.height = s_.px(baseY + height) - p.originY;
+    for (const KeyCap& key : layout.keys) {
+        const int left = s_.px(baseX + key.x * quarter + gap);
+        const int top = s_.px(baseY + key.y * quarter + gap);
+        const int right = s_.px(baseX + (key.x + key.w) * quarter - gap);
+        const int bottom = s_.px(baseY + (key.y + key.h) * quarter - gap);
+        p.keys.push_back({left - p.originX, top - p.originY, right - left, bottom - top});
+    }
+    return p;
+}
+
+// The flat top the finger rests on: the cap's side shows more at the bottom, as seen slightly
+// from the front.
+Box KeyboardPainter::capTop(const Box& b) const {
+    return shrink(b, s_.px(2), s_.px(1), s_.px(2), s_.px(4));
+}
+
+void KeyboardPainter::paint(Canvas& c, const Element& e, Look look, bool report) {
+    const KeyboardLayout* layout = layoutOf(e);
+    if (!layout) {
+        return;
+    }
+    cairo_t* cr = c.cr();
+    const Box area = s_.box(e.box);
+    const double radius = s_.len(art_.style.radius);
+    c.roundedRect(rectOf(area), radius);
+    c.setVerticalGradient(area.y, area.y + area.h, colour("plate-top"), colour("plate-bottom"));
+    c.fill();
+    c.roundedRect({area.x + 0.5, area.y + 0.5, area.w - 1.0, area.h - 1.0}, radius - 0.5);
+    c.setColour(colour("outline"));
+    c.stroke(1);
+
+    const KeyPlacement p = place(e, *layout);
+    if (look == Look::Over || look == Look::Down) {
+        // Only key rectangles are ever cut from these looks, whatever the layout.
+        const bool down = look == Look::Down;
+        cairo_rectangle(cr, p.originX, p.originY, p.width, p.height);
+        c.setVerticalGradient(p.originY, p.originY + p.height,
+                              colour(down ? "down-top" : "hot-top"),
+                              colour(down ? "down-bottom" : "hot-bottom"));
+        c.fill();
+        return;
+    }
+    for (std::size_t i = 0; i < layout->keys.size(); ++i) {
+        Box b = p.keys[i];
+        b.x += p.originX;
+        b.y += p.originY;
+        paintKey(c, layout->keys[i], b, report);
+    }
+}
+
+void KeyboardPainter::paintKey(Canvas& c, const KeyCap& key, const Box& b, bool report) {
+    const double radius = s_.len(4);
+    const Box top = capTop(b);
+    const Box upper = upperPart(key, b);
+    const Box upperTop = key.topLeft > 0 ? capTop(upper) : top;
+    for (const Box& body : {b, upper}) {
+        c.roundedRect(rectOf(body), radius);
+        c.setVerticalGradient(body.y, body.y + body.h, colour("cap-side-top"),
+                              colour("cap-side-bottom"));
+        c.fill();
+    }
+    for (const Box& face : {top, upperTop}) {
+        c.roundedRect(rectOf(face), radius * 0.75);
+        c.setVerticalGradient(face.y, face.y + face.h, colour("cap-top-light"), colour("cap-top"));
+        c.fill();
+    }
+    paintLegend(c, key, upperTop, colour("legend"), report);
+}
+
+void KeyboardPainter::paintLegend(Canvas& c, const KeyCap& key, const Box& face, const Colour& ink,
+                                  bool report) {
+    cairo_t* cr = c.cr();
+    if (!key.arrow.empty()) {
+        paintArrow(c, key.arrow, face, ink);
+        return;
+    }
+    const int pad = s_.px(1);
+    const Box room = shrink(face, pad, s_.px(1), pad, 0);
+    std::string text;
+    for (std::size_t i = 0; i < key.lines.size(); ++i) {
+        text += (i ? "\n" : "") + key.lines[i];
+    }
+    if (text.empty()) {
+        return;
+    }
+    LayoutPtr layout(pango_layout_new(fonts_.context(cr)));
+    PangoFontDescription* font = fonts_.describe("body", s_.len(art_.keyboards.legend));
+    pango_layout_set_font_description(layout.get(), font);
+    pango_font_description_free(font);
+    pango_layout_set_spacing(layout.get(), -int(s_.len(2) * PANGO_SCALE));
+    pango_layout_set_text(layout.get(), text.c_str(), int(text.size()));
+    PangoRectangle ink_, logical;
+    pango_layout_get_pixel_extents(layout.get(), &ink_, &logical);
+    const bool fits = logical.width <= room.w && ink_.y + ink_.height - logical.y <= room.h;
+    const bool complete = pango_layout_get_unknown_glyphs_count(layout.get()) == 0;
+    if (report && (!fits || !complete)) {
+        problems_.push_back(art_.skin.name + ": the legend of key '" + key.name + "' " +
+                            (complete ? "does not fit its key at scale " + std::to_string(s_.scale)
+                                      : std::string("has characters its font lacks")));
+    }
+    cairo_move_to(cr, room.x - logical.x, room.y - logical.y);
+    c.setColour(ink);
+    pango_cairo_show_layout(cr, layout.get());
+}
+
+// An L-shaped key reaches left in its upper row; the key's rectangle holds its lower part.
+Box KeyboardPainter::upperPart(const KeyCap& key, const Box& b) const {
+    if (key.topLeft <= 0) {
+        return b;
+    }
+    const int reach = s_.px(key.topLeft * art_.keyboards.unit / 4);
+    const int rowHeight = s_.px(art_.keyboards.unit - 2 * art_.keyboards.gap);
+    return {b.x - reach, b.y, b.w + reach, rowHeight};
+}
+
+// A small solid triangle in the middle of the key top.
+void KeyboardPainter::paintArrow(Canvas& c, const std::string& direction, const Box& face,
+                                 const Colour& ink) {
+    cairo_t* cr = c.cr();
+    const double cx = face.x + face.w / 2.0;
+    const double cy = face.y + face.h / 2.0;
+    const double r = s_.len(5);
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    const double turn = direction == "up"      ? 0
+                        : direction == "right" ? 0.5
+                        : direction == "down"  ? 1
+                                               : 1.5;
+    cairo_rotate(cr, turn * M_PI);
+    cairo_move_to(cr, 0, -r);
+    cairo_line_to(cr, r * 0.9, r * 0.6);
+    cairo_line_to(cr, -r * 0.9, r * 0.6);
+    cairo_close_path(cr);
+    c.setColour(ink);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+std::unique_ptr<Canvas> KeyboardPainter::mask(const Element& e, const KeyboardLayout& layout) {
+    const KeyPlacement p = place(e, layout);
+    auto owned = std::make_unique<Canvas>(p.width, p.height);
+    Canvas& m = *owned;
+    cairo_t* cr = m.cr();
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    auto grey = [&](double v) { cairo_set_source_rgb(cr, v / 255, v / 255, v / 255); };
+    for (std::size_t i = 0; i < layout.keys.size(); ++i) {
+        const Box& b = p.keys[i];
+        // Everything of a key stays inside its rectangle: the colour of the gaps is never drawn.
+        cairo_save(cr);
+        cairo_rectangle(cr, b.x, b.y, b.w, b.h);
+        cairo_clip(cr);
+        cairo_rectangle(cr, b.x, b.y, b.w, b.h);
+        grey(1);
+        cairo_fill(cr);
+        m.roundedRect(rectOf(b), s_.len(4));
+        grey(96);
+        cairo_fill(cr);
+        // The glow: the key top lit fully, fading over its edge down the cap's side.
+        const Box top = capTop(b);
+        const int steps = std::max(2, s_.px(3));
+        for (int k = 0; k <= steps; ++k) {
+            const double t = double(k) / steps;
+            const double out = s_.len(2) * (1 - t);
+            m.roundedRect({top.x - out, top.y - out, top.w + 2 * out, top.h + 2 * out},
+                          s_.len(3) + out);
+            grey(140 + 115 * t);
+            cairo_fill(cr);
+        }
+        paintLegend(m, layout.keys[i], capTop(upperPart(layout.keys[i], b)), Colour{1, 1, 1},
+                    false);
+        cairo_restore(cr);
+    }
+    return owned;
+}
+
+std::vector<LayoutEntry> KeyboardPainter::keyMap(const Element& e,
+                                                 const KeyboardLayout& layout) const {
+    const KeyPlacement p = place(e, layout);
+    std::vector<LayoutEntry> entries;
+    entries.push_back({"KEYBOARD", "KEY_NUM", std::to_string(layout.keys.size()), {}});
+    entries.push_back({"KEYBOARD",
+                       "BUTTON_KEY_COLOR",
+                       "KEY_COLOR," + std::to_string(p.originX) + "," + std::to_string(p.originY) +
+                           "," + std::to_string(p.width) + "," + std::to_string(p.height) + ",,0",
+                       {}});
+    for (std::size_t i = 0; i < layout.keys.size(); ++i) {
+        const Box& b = p.keys[i];
+        const KeyCap& key = layout.keys[i];
+        entries.push_back({"KEYBOARD",
+                           "BUTTON_" + std::to_string(i + 1),
+                           key.name + "," + std::to_string(b.x) + "," + std::to_string(b.y) + "," +
+                               std::to_string(b.w) + "," + std::to_string(b.h) + ",," +
+                               std::to_string(key.led),
+                           {}});
+    }
+    for (std::size_t i = 0; i < layout.keys.size(); ++i) {
+        const KeyCap& key = layout.keys[i];
+        entries.push_back({"LED",
+                           "BUTTON_" + std::to_string(i + 1),
+                           key.name + "," + std::to_string(key.row) + "," +
+                               std::to_string(key.column) + ",0,0,,0",
+                           {}});
+    }
+    return entries;
+}
+
+} // namespace skinforge

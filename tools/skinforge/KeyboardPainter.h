@@ -1,0 +1,64 @@
+// Draws a keyboard of keyboards.xml into the LED page and makes what the program reads beside
+// it: the key map document (rectangles, LEDs, palette places) and the mask the key colours are
+// laid over the keycaps through.
+#pragma once
+
+#include "ArtDescription.h"
+#include "Canvas.h"
+#include "FontSet.h"
+#include "LayoutDocument.h"
+#include "WindowPainter.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace skinforge {
+
+// Where a keyboard element puts its keys: the origin of every key rectangle, in the page's
+// pixels at the skin's scale, and each key's rectangle relative to it.
+struct KeyPlacement {
+    int originX = 0;
+    int originY = 0;
+    int width = 0; // of the key area (the mask)
+    int height = 0;
+    std::vector<Box> keys; // in the layout's key order, relative to the origin
+};
+
+class KeyboardPainter {
+public:
+    KeyboardPainter(const Art& art, const FontSet& fonts, std::vector<std::string>& problems);
+
+    // The layout named by a keyboard element, or null (reported while loading).
+    const KeyboardLayout* layoutOf(const Element& e) const;
+    KeyPlacement place(const Element& e, const KeyboardLayout& layout) const;
+
+    // The keyboard in the page's normal look; the other looks hold the faces a key button shows
+    // while hovered or pressed, the same for every layout, under the whole keyboard area.
+    void paint(Canvas& c, const Element& e, Look look, bool report);
+
+    // Red channel: how strongly the key colour shows. 1 over the key's own rectangle, so that
+    // nothing of the button's look is blacked out, up to 255 on the key top; the legend stays
+    // unlit so that it reads on every colour.
+    std::unique_ptr<Canvas> mask(const Element& e, const KeyboardLayout& layout);
+
+    // KEYBOARD: KEY_NUM, BUTTON_KEY_COLOR (origin and mask size), BUTTON_n "name,x,y,w,h,,led";
+    // LED: BUTTON_n "name,row,column,0,0,,0".
+    std::vector<LayoutEntry> keyMap(const Element& e, const KeyboardLayout& layout) const;
+
+private:
+    void paintKey(Canvas& c, const KeyCap& key, const Box& b, bool report);
+    void paintLegend(Canvas& c, const KeyCap& key, const Box& b, const Colour& ink, bool report);
+    void paintArrow(Canvas& c, const std::string& direction, const Box& face, const Colour& ink);
+    Box capTop(const Box& b) const;
+    Box upperPart(const KeyCap& key, const Box& b) const;
+    const Colour& colour(const std::string& name) const;
+
+    const Art& art_;
+    const FontSet& fonts_;
+    std::vector<std::string>& problems_;
+    Scaler s_;
+};
+
+} // namespace skinforge
