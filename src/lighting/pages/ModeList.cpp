@@ -1,0 +1,117 @@
+#include "lighting/pages/ModeList.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace lumetta {
+
+namespace {
+
+constexpr EffectCode ADDABLE[] = {
+    EffectCode::STATIC,     EffectCode::BREATH,      EffectCode::COLOR_WAVE,
+    EffectCode::GAME_SNAKE, EffectCode::RAIN_DROP,   EffectCode::SINGLE_KEY,
+    EffectCode::RIPPLE,     EffectCode::AURORA_MODE, EffectCode::COLOR_CYCLE,
+    EffectCode::MULTILAYER, EffectCode::OFF,
+};
+
+bool listed(const LayerRecord& layer, EffectCode code) {
+    const int count = modeCount(layer);
+    return std::find(layer.effectList, layer.effectList + count, code) != layer.effectList + count;
+}
+
+} // namespace
+
+bool isListEntry(EffectCode code) {
+    return code != EffectCode::NONE && toInt(code) != 255;
+}
+
+int modeCount(const LayerRecord& layer) {
+    int count = 0;
+    while (count < EFFECT_LIST_SLOTS && isListEntry(layer.effectList[count])) {
+        ++count;
+    }
+    return count;
+}
+
+bool addMode(LayerRecord& layer, EffectCode code, int position) {
+    const int count = modeCount(layer);
+    if (count >= EFFECT_LIST_SLOTS || !isListEntry(code) || listed(layer, code)) {
+        return false;
+    }
+    if (position < 0 || position > count) {
+        position = count;
+    }
+    for (int slot = count; slot > position; --slot) {
+        layer.effectList[slot] = layer.effectList[slot - 1];
+    }
+    layer.effectList[position] = code;
+    return true;
+}
+
+int moveModeUp(LayerRecord& layer, int selected) {
+    if (selected <= 0 || selected >= modeCount(layer)) {
+        return -1;
+    }
+    std::swap(layer.effectList[selected - 1], layer.effectList[selected]);
+    return selected - 1;
+}
+
+int moveModeDown(LayerRecord& layer, int selected) {
+    // OFF stays below every effect the user moves down.
+    if (selected < 0 || selected >= modeCount(layer) - 1 ||
+        layer.effectList[selected + 1] == EffectCode::OFF) {
+        return -1;
+    }
+    std::swap(layer.effectList[selected], layer.effectList[selected + 1]);
+    return selected + 1;
+}
+
+int deleteMode(LayerRecord& layer, int selected) {
+    const int count = modeCount(layer);
+    if (count <= 1 || selected < 0 || selected >= count ||
+        layer.effectList[selected] == EffectCode::OFF) {
+        return -1;
+    }
+    for (int slot = selected; slot < EFFECT_LIST_SLOTS - 1; ++slot) {
+        layer.effectList[slot] = layer.effectList[slot + 1];
+    }
+    layer.effectList[EFFECT_LIST_SLOTS - 1] = EffectCode::NONE;
+    return std::min(selected, count - 2);
+}
+
+int insertModes(LayerRecord& layer, int selected, std::span<const EffectCode> codes) {
+    const int count = modeCount(layer);
+    int position = selected < 0 ? count : selected + 1;
+    if (selected >= 0 && selected >= count - 1) {
+        position = std::max(count - 1, 0);
+    }
+    int last = -1;
+    for (const EffectCode code : codes) {
+        if (addMode(layer, code, position)) {
+            last = position;
+            ++position;
+        }
+    }
+    return last;
+}
+
+bool canAddMode(const LayerRecord& layer) {
+    return !std::all_of(std::begin(ADDABLE), std::end(ADDABLE),
+                        [&](EffectCode code) { return listed(layer, code); });
+}
+
+ModeButtons modeButtons(const LayerRecord& layer, EffectCode shown, int selected) {
+    const bool off = shown == EffectCode::OFF;
+    ModeButtons buttons;
+    buttons.up = !off;
+    buttons.del = !off;
+    const int count = modeCount(layer);
+    if (selected >= 0 && selected + 1 < count) {
+        buttons.down = !off && layer.effectList[selected + 1] != EffectCode::OFF;
+    } else {
+        buttons.down = !off;
+    }
+    return buttons;
+}
+
+} // namespace lumetta
