@@ -96,3 +96,41 @@ EffectCode deleteLayer(LayerRecord& multiLayer, EffectCode layer) {
 }
 
 } // namespace lumetta
+
+namespace lumetta {
+
+bool layerMenuMatches(const LayerRecord& multiLayer, const LayerMenu& menu) {
+    if (menu.items.size() > static_cast<std::size_t>(EFFECT_LIST_SLOTS)) {
+        return false;
+    }
+    for (int slot = 0; slot < EFFECT_LIST_SLOTS; ++slot) {
+        const EffectCode code = multiLayer.effectList[slot];
+        const auto index = static_cast<std::size_t>(slot);
+        if (index < menu.items.size()) {
+            if (code != menu.items[index]) {
+                return false;
+            }
+        } else if (code != EffectCode::NONE && code != EffectCode::OFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool refreshLayerMenu(LayerRecord& multiLayer, LayerMenu& menu) {
+    const EffectCode remembered = menu.current();
+    sortLayerList(multiLayer);
+    if (layerMenuMatches(multiLayer, menu)) {
+        return false;
+    }
+    menu.items = shownLayers(multiLayer);
+    const auto found = std::find(menu.items.begin(), menu.items.end(), remembered);
+    if (found != menu.items.end() && remembered != EffectCode::NONE) {
+        menu.selected = static_cast<int>(found - menu.items.begin());
+    } else {
+        menu.selected = menu.items.empty() ? -1 : 0;
+    }
+    return true;
+}
+
+} // namespace lumetta

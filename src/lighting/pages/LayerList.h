@@ -29,3 +29,28 @@ bool addLayer(LayerRecord& multiLayer, EffectCode code);
 EffectCode deleteLayer(LayerRecord& multiLayer, EffectCode layer);
 
 } // namespace lumetta
+
+namespace lumetta {
+
+// The multi-layer page's list menu: the items it shows and the selected one.
+struct LayerMenu {
+    std::vector<EffectCode> items;
+    int selected = -1;
+    EffectCode current() const {
+        return selected >= 0 && static_cast<std::size_t>(selected) < items.size()
+                   ? items[static_cast<std::size_t>(selected)]
+                   : EffectCode::NONE;
+    }
+    bool operator==(const LayerMenu&) const = default;
+};
+
+// Whether the menu still mirrors the list: item i is slot i, and every later slot is empty or
+// OFF.
+bool layerMenuMatches(const LayerRecord& multiLayer, const LayerMenu& menu);
+
+// The page's refresh: sorts the list and, when the menu no longer mirrors it, rebuilds the menu
+// keeping the current layer selected if it is still listed (else the first). Returns whether the
+// menu was rebuilt.
+bool refreshLayerMenu(LayerRecord& multiLayer, LayerMenu& menu);
+
+} // namespace lumetta

@@ -1,5 +1,7 @@
 #include "lighting/pages/ModeList.h"
 
+#include "lighting/model/ProfileRecord.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -98,6 +100,61 @@ int insertModes(LayerRecord& layer, int selected, std::span<const EffectCode> co
 bool canAddMode(const LayerRecord& layer) {
     return !std::all_of(std::begin(ADDABLE), std::end(ADDABLE),
                         [&](EffectCode code) { return listed(layer, code); });
+}
+
+bool modeListMatches(const LayerRecord& layer, std::span<const EffectCode> items) {
+    if (items.size() > static_cast<std::size_t>(EFFECT_LIST_SLOTS)) {
+        return false;
+    }
+    for (int slot = 0; slot < EFFECT_LIST_SLOTS; ++slot) {
+        const auto index = static_cast<std::size_t>(slot);
+        const EffectCode expected = index < items.size() ? items[index] : EffectCode::NONE;
+        if (layer.effectList[slot] != expected) {
+            return false;
+        }
+    }
+    return true;
+}
+
+ModeSwatch modeSwatch(const LayerRecord& layer, EffectCode code) {
+    switch (code) {
+    case EffectCode::STATIC:
+        return {true, layer.staticParams.color, false};
+    case EffectCode::CROSS_LINE:
+        return {true, layer.crossLineParams.color, false};
+    case EffectCode::STAR_EFFECT:
+        return {true, layer.starParams.color, false};
+    case EffectCode::COLOR_WAVE:
+        return {true, layer.waveParams.color, layer.waveParams.randomColor != 0};
+    case EffectCode::SINGLE_KEY:
+        return {true, layer.singleKeyParams.color, layer.singleKeyParams.randomColor != 0};
+    case EffectCode::RAIN_DROP:
+        return {true, layer.raindropParams.color, layer.raindropParams.randomColor != 0};
+    case EffectCode::BREATH:
+        return {true, layer.breathParams.color, layer.breathParams.randomColor != 0};
+    case EffectCode::RIPPLE:
+        return {true, layer.rippleParams.color, layer.rippleParams.randomColor != 0};
+    case EffectCode::GAME_SNAKE:
+        return {true, layer.snakeParams.color, layer.snakeParams.randomColor != 0};
+    case EffectCode::AURORA_MODE:
+        return {true, layer.auroraParams.color, layer.auroraParams.randomColor != 0};
+    default:
+        return {};
+    }
+}
+
+std::u16string profileLabel(const char16_t* name, int index, std::u16string_view profileText) {
+    std::u16string label;
+    for (int i = 0; i < PROFILE_NAME_UNITS && name[i] != 0; ++i) {
+        label += name[i];
+    }
+    if (!label.empty()) {
+        return label;
+    }
+    const std::string number = std::to_string(index + 1);
+    label = profileText;
+    label.append(number.begin(), number.end());
+    return label;
 }
 
 ModeButtons modeButtons(const LayerRecord& layer, EffectCode shown, int selected) {

@@ -3,7 +3,11 @@
 #include "lighting/model/EffectCode.h"
 #include "lighting/model/LayerRecord.h"
 
+#include "lighting/model/Color.h"
+
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace lumetta {
 
@@ -39,6 +43,23 @@ struct ModeButtons {
     bool del = false;
     bool operator==(const ModeButtons&) const = default;
 };
+
+// Whether a menu showing `items` still mirrors the list: item i is slot i, every later slot 0.
+bool modeListMatches(const LayerRecord& layer, std::span<const EffectCode> items);
+
+// The swatch of a list item: the effect's foreground colour and whether random colour is on,
+// for the effects that have them.
+struct ModeSwatch {
+    bool hasColor = false;
+    Color color = 0;
+    bool random = false;
+    bool operator==(const ModeSwatch&) const = default;
+};
+ModeSwatch modeSwatch(const LayerRecord& layer, EffectCode code);
+
+// The label of the profile button: the profile's name, or the "STR_PROFILE" text followed by the
+// 1-based profile number when it has none.
+std::u16string profileLabel(const char16_t* name, int index, std::u16string_view profileText);
 
 // The mode buttons while `shown` is the shown effect and `selected` the selected item (-1 none).
 ModeButtons modeButtons(const LayerRecord& layer, EffectCode shown, int selected);

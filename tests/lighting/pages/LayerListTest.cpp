@@ -132,3 +132,35 @@ TEST(NewEffectChoices, ClicksToggleAndConfirmAddsCheckedInOrder) {
 
 } // namespace
 } // namespace lumetta
+
+namespace lumetta {
+namespace {
+
+TEST(LayerMenu, RebuildsOnlyWhenTheListChanged) {
+    LayerRecord multi = layerWithList({E::OFF});
+    LayerMenu menu;
+    EXPECT_FALSE(refreshLayerMenu(multi, menu)); // [OFF] shows nothing, as the empty menu does
+    EXPECT_EQ(menu.current(), E::NONE);
+
+    addLayer(multi, E::RIPPLE);
+    EXPECT_TRUE(refreshLayerMenu(multi, menu));
+    EXPECT_EQ(menu.items, (std::vector<EffectCode>{E::RIPPLE}));
+    EXPECT_EQ(menu.current(), E::RIPPLE);
+
+    // The page appends a new layer at the end of its menu; the refresh puts it in order and
+    // keeps the current layer.
+    addLayer(multi, E::BREATH);
+    menu.items.push_back(E::BREATH);
+    menu.selected = 0;
+    EXPECT_TRUE(refreshLayerMenu(multi, menu));
+    EXPECT_EQ(menu.items, (std::vector<EffectCode>{E::BREATH, E::RIPPLE}));
+    EXPECT_EQ(menu.current(), E::RIPPLE);
+    EXPECT_FALSE(refreshLayerMenu(multi, menu));
+
+    deleteLayer(multi, E::RIPPLE);
+    EXPECT_TRUE(refreshLayerMenu(multi, menu));
+    EXPECT_EQ(menu.current(), E::BREATH); // gone: the first
+}
+
+} // namespace
+} // namespace lumetta

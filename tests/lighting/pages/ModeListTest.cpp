@@ -1,6 +1,7 @@
 #include "lighting/pages/ModeList.h"
 
 #include "lighting/ListText.h"
+#include "lighting/model/ProfileRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,39 @@ TEST(ModeList, Buttons) {
         EXPECT_EQ(modeButtons(layer, row.shown, row.selected), row.buttons)
             << toInt(row.shown) << " " << row.selected;
     }
+}
+
+} // namespace
+} // namespace lumetta
+
+namespace lumetta {
+namespace {
+
+TEST(ModeList, MenuMatchesTheRecord) {
+    const LayerRecord layer = testing::layerWithList({E::STATIC, E::OFF});
+    const std::vector<EffectCode> same = {E::STATIC, E::OFF};
+    const std::vector<EffectCode> shorter = {E::STATIC};
+    const std::vector<EffectCode> other = {E::OFF, E::STATIC};
+    EXPECT_TRUE(modeListMatches(layer, same));
+    EXPECT_FALSE(modeListMatches(layer, shorter));
+    EXPECT_FALSE(modeListMatches(layer, other));
+}
+
+TEST(ModeList, SwatchesAndProfileLabel) {
+    LayerRecord layer = testing::layerWithList({});
+    layer.rippleParams.color = 0x112233;
+    layer.rippleParams.randomColor = 1;
+    layer.staticParams.color = 0x445566;
+    EXPECT_EQ(modeSwatch(layer, E::RIPPLE), (ModeSwatch{true, 0x112233, true}));
+    EXPECT_EQ(modeSwatch(layer, E::STATIC), (ModeSwatch{true, 0x445566, false}));
+    EXPECT_EQ(modeSwatch(layer, E::COLOR_CYCLE), ModeSwatch{});
+    EXPECT_EQ(modeSwatch(layer, E::MULTILAYER), ModeSwatch{});
+
+    char16_t name[PROFILE_NAME_UNITS] = {};
+    EXPECT_EQ(profileLabel(name, 2, u"Profile "), u"Profile 3");
+    name[0] = u'W';
+    name[1] = u'k';
+    EXPECT_EQ(profileLabel(name, 2, u"Profile "), u"Wk");
 }
 
 } // namespace
