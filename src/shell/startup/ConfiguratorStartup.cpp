@@ -22,10 +22,13 @@ std::optional<ConfiguratorStartup> startConfigurator(const std::vector<std::stri
         return std::nullopt;
     }
     if (lock.state() == os::InstanceLock::State::Unavailable) {
-        os::debugOutput("single-instance lock unavailable: " + lock.error().message() + "\n");
+        os::writeStandardError("single-instance lock unavailable: " + lock.error().message() +
+                               "\n");
     }
     ConfiguratorStartup startup{std::move(lock), parseCommandLine(arguments), {}};
     if (startup.options.debug) {
+        // The channels' report trace goes to standard error along with the log.
+        os::enableDebugOutput();
         enableDebugLog();
         writeLog("App Init");
     }

@@ -10,7 +10,7 @@ void StderrMessageSink::show(const UserMessage& message) {
     while (!line.empty() && line.back() == '\n') {
         line.pop_back();
     }
-    os::debugOutput(line + "\n");
+    os::writeStandardError(line + "\n");
 }
 
 } // namespace lumetta
