@@ -67,6 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::vector<std::uint8_t> rebuilt = lumetta::buildPackageBytes(package);
     const lumetta::PackageReadResult again = lumetta::readFirmwarePackage(MemorySource(rebuilt));
+    // A first block that happens to look like an ELF file claims program bytes before the
+    // package; that is the one way a rebuilt package may read differently.
+    const bool looksLikeElf = rebuilt.size() >= 4 && rebuilt[0] == 0x7F && rebuilt[1] == 'E' &&
+                              rebuilt[2] == 'L' && rebuilt[3] == 'F';
+    if (looksLikeElf && again.status == lumetta::PackageStatus::Overlapping) {
+        return 0;
+    }
     check(again.status == lumetta::PackageStatus::Ok);
     check(again.package.firmware == package.firmware);
     check(again.package.version == package.version);

@@ -5,6 +5,7 @@
 #include "platform/os/DurableFile.h"
 #include "platform/os/Utf16.h"
 #include "updater/package/ImageChecksum.h"
+#include "updater/package/ImageCrc.h"
 #include "updater/package/PackageBuilder.h"
 #include "updater/package/VersionBlock.h"
 
@@ -76,7 +77,9 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& argument
         std::optional<std::string> problem;
         if (argument == "--help" || argument == "-h") {
             options.help = true;
-        } else if (argument == "--inspect") {
+        } else if (argument == "--inspect" || (i == 0 && argument == "inspect")) {
+            // The bare word reads as a file name otherwise, and "no --output" would be all the
+            // user hears.
             problem = value(options.inspect);
         } else if (argument == "--program") {
             problem = value(options.program);
@@ -135,7 +138,17 @@ void describeSlot(const PackageReadResult& result, int slot, std::ostream& out) 
         out << ", DAMAGED: does not fit in the file\n";
         return;
     }
-    out << ", checksum " << hex(imageChecksum(result.package.firmware[slot]), 8) << "\n";
+    out << ", checksum " << hex(imageChecksum(result.package.firmware[slot]), 8);
+    const std::uint32_t recorded = storedImageCrc(image);
+    if (recorded == 0) {
+        out << ", crc-32 not recorded\n";
+    } else if (result.slotChecksumMismatch[slot]) {
+        out << ", crc-32 " << hex(recorded, 8) << " DAMAGED: the blocks give "
+            << hex(imageCrc(result.package.firmware[slot], result.package.version[slot]), 8)
+            << "\n";
+    } else {
+        out << ", crc-32 " << hex(recorded, 8) << " matches\n";
+    }
     const VersionBlockInfo block = parseVersionBlock(result.package.version[slot]);
     out << "        version block: ";
     if (block.erased) {
@@ -161,12 +174,14 @@ int inspect(const std::string& file, std::ostream& out, std::ostream& err) {
         return EXIT_FAILED;
     case PackageStatus::Ok:
     case PackageStatus::ShortBlock:
+    case PackageStatus::Overlapping:
+    case PackageStatus::ChecksumMismatch:
         break;
     }
     const PackageHeader& h = result.package.header;
     std::error_code ignored;
     const auto size = fs::file_size(file, ignored);
-    if (result.status == PackageStatus::Ok) {
+    if (result.status != PackageStatus::ShortBlock) {
         out << "package: " << size - result.packageStart << " bytes from offset "
             << result.packageStart << " of " << size << "\n";
     } else {
@@ -186,8 +201,7 @@ int inspect(const std::string& file, std::ostream& out, std::ostream& err) {
         describeSlot(result, slot, out);
     }
     if (result.status != PackageStatus::Ok) {
-        err << "fwpack: " << file
-            << ": the package is damaged (a block does not fit in the file)\n";
+        err << "fwpack: " << file << ": " << packageFailureReason(result) << "\n";
         return EXIT_FAILED;
     }
     return EXIT_OK;
@@ -203,7 +217,9 @@ std::optional<std::vector<std::uint8_t>> programBytes(const Options& options, st
         return std::nullopt;
     }
     const PackageReadResult existing = readFirmwarePackage(fs::path(options.program));
-    if (existing.status == PackageStatus::ShortBlock) {
+    if (existing.status == PackageStatus::ShortBlock ||
+        existing.status == PackageStatus::Overlapping ||
+        existing.status == PackageStatus::ChecksumMismatch) {
         err << "fwpack: " << options.program << ": ends in a damaged firmware package\n";
         return std::nullopt;
     }
@@ -272,10 +288,10 @@ int build(const Options& options, std::ostream& out, std::ostream& err) {
 
 std::string usageText() {
     return "usage: fwpack [--program PROGRAM [--replace]] --output FILE MANIFEST\n"
-           "       fwpack --inspect FILE\n"
+           "       fwpack --inspect FILE    (or: fwpack inspect FILE)\n"
            "Builds a firmware package from MANIFEST and writes it alone, or appended to a copy\n"
            "of PROGRAM, to FILE; --replace swaps a package PROGRAM already carries.\n"
-           "--inspect shows the package at the end of FILE.\n";
+           "--inspect shows the package at the end of FILE and checks every slot's CRC-32.\n";
 }
 
 int runFwpack(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {

@@ -1,6 +1,8 @@
 #include "updater/package/FirmwarePackage.h"
 
 #include "platform/os/UniqueFd.h"
+#include "updater/package/ElfImageEnd.h"
+#include "updater/package/ImageCrc.h"
 #include "updater/package/PackageScramble.h"
 
 #include <fcntl.h>
@@ -91,7 +93,28 @@ PackageReadResult readFirmwarePackage(const PackageSource& source) {
         complete = complete && slotOk;
     }
     result.packageStart = position < 0 ? 0 : static_cast<std::uint64_t>(position);
-    result.status = complete ? PackageStatus::Ok : PackageStatus::ShortBlock;
+    if (!complete) {
+        result.status = PackageStatus::ShortBlock;
+        return result;
+    }
+    // Headers that claim more than lies before the header describe no program this package
+    // was appended to (the first block of a package written alone may look like one).
+    const auto programEnd = elfImageEnd(source);
+    if (programEnd && *programEnd <= size - PACKAGE_HEADER_SIZE &&
+        result.packageStart < *programEnd) {
+        result.status = PackageStatus::Overlapping;
+        return result;
+    }
+    bool checksumsMatch = true;
+    for (int slot = 0; slot < IMAGE_SLOTS; ++slot) {
+        const std::uint32_t recorded = storedImageCrc(package.header.Images[slot]);
+        if (recorded != 0 && package.header.Images[slot].FirmwareLength != 0 &&
+            recorded != imageCrc(package.firmware[slot], package.version[slot])) {
+            result.slotChecksumMismatch[slot] = true;
+            checksumsMatch = false;
+        }
+    }
+    result.status = checksumsMatch ? PackageStatus::Ok : PackageStatus::ChecksumMismatch;
     return result;
 }
 
@@ -114,19 +137,54 @@ UserMessage packageFailureMessage(PackageStatus status) {
         return {"Fail to find firmware information!", "Error", MessageIcon::Error};
     case PackageStatus::CannotReadHeader:
     case PackageStatus::ShortBlock:
+    case PackageStatus::Overlapping:
+    case PackageStatus::ChecksumMismatch:
     case PackageStatus::Ok:
         break;
     }
     return {"Fail to read Program file!", "Error", MessageIcon::Error};
 }
 
+std::string packageFailureReason(const PackageReadResult& result) {
+    switch (result.status) {
+    case PackageStatus::Ok:
+        return {};
+    case PackageStatus::CannotOpen:
+        return "the program file cannot be opened to read its firmware package";
+    case PackageStatus::CannotReadHeader:
+    case PackageStatus::NoMarker:
+        return "no firmware package at the end of the program file";
+    case PackageStatus::ShortBlock:
+        return "the firmware package is damaged: a block does not fit in the file";
+    case PackageStatus::Overlapping:
+        return "the firmware package is damaged: it is cut short at its start";
+    case PackageStatus::ChecksumMismatch:
+        break;
+    }
+    std::string slots;
+    for (int slot = 0; slot < IMAGE_SLOTS; ++slot) {
+        if (result.slotChecksumMismatch[slot]) {
+            slots += (slots.empty() ? "" : ", ") + std::to_string(slot);
+        }
+    }
+    return "the firmware package is damaged: slot " + slots + " does not match its checksum";
+}
+
 bool loadFirmwarePackage(const std::filesystem::path& path, MessageSink& messages,
                          FirmwarePackage& package) {
+    std::string reason;
+    return loadFirmwarePackage(path, messages, package, reason);
+}
+
+bool loadFirmwarePackage(const std::filesystem::path& path, MessageSink& messages,
+                         FirmwarePackage& package, std::string& reason) {
     PackageReadResult result = readFirmwarePackage(path);
     if (result.status != PackageStatus::Ok) {
+        reason = packageFailureReason(result);
         messages.show(packageFailureMessage(result.status));
         return false;
     }
+    reason.clear();
     package = std::move(result.package);
     return true;
 }

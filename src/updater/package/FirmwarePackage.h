@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace lumetta {
@@ -33,6 +34,8 @@ enum class PackageStatus {
     CannotReadHeader, // shorter than a header, or the read failed
     NoMarker,         // the last bytes are no package header
     ShortBlock,       // a block does not fit in the file before the header
+    Overlapping,      // the package starts inside the program's own ELF image: it was cut short
+    ChecksumMismatch, // a slot's blocks do not match the checksum recorded for them
 };
 
 struct PackageReadResult {
@@ -40,6 +43,8 @@ struct PackageReadResult {
     FirmwarePackage package;
     // Per slot: false when one of its blocks did not fit or could not be read.
     std::array<bool, IMAGE_SLOTS> slotComplete{};
+    // Per slot: true when a checksum is recorded and the blocks read do not match it.
+    std::array<bool, IMAGE_SLOTS> slotChecksumMismatch{};
     // Where the package starts in the file (its first block); meaningful when status is Ok.
     std::uint64_t packageStart = 0;
 };
@@ -47,16 +52,25 @@ struct PackageReadResult {
 // Reads a package from the end of source. Every length in the header is checked against the
 // bytes that are really there before anything is allocated or read, so the memory used never
 // exceeds the file's size plus a constant; a block that does not fit marks its slot incomplete
-// and the load as failed, and the other slots are still read.
+// and the load as failed, and the other slots are still read. A package is damaged, too, when it
+// would start inside the program's own ELF image (it lost bytes at its start and borrows the
+// program's), or when a slot's recorded checksum does not match its blocks.
 PackageReadResult readFirmwarePackage(const PackageSource& source);
 PackageReadResult readFirmwarePackage(const std::filesystem::path& path);
 
 // The text of the message a failed read shows.
 UserMessage packageFailureMessage(PackageStatus status);
 
+// One line saying why a read failed, for standard error ("the firmware package is damaged: slot 0
+// does not match its checksum").
+std::string packageFailureReason(const PackageReadResult& result);
+
 // Reads the package of the program file at path into package. On failure the user is told through
 // messages, and package is left as it was.
 bool loadFirmwarePackage(const std::filesystem::path& path, MessageSink& messages,
                          FirmwarePackage& package);
+// The same, also handing back the status and the one-line reason of a failure.
+bool loadFirmwarePackage(const std::filesystem::path& path, MessageSink& messages,
+                         FirmwarePackage& package, std::string& reason);
 
 } // namespace lumetta

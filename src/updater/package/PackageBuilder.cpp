@@ -1,5 +1,6 @@
 #include "updater/package/PackageBuilder.h"
 
+#include "updater/package/ImageCrc.h"
 #include "updater/package/PackageScramble.h"
 
 namespace lumetta {
@@ -19,6 +20,7 @@ std::vector<std::uint8_t> buildPackageBytes(const FirmwarePackage& package) {
         const auto& version = package.version[slot];
         image.FirmwareLength = static_cast<std::uint32_t>(firmware.size());
         image.VersionLength = static_cast<std::uint32_t>(version.size());
+        storeImageCrc(image, imageCrc(firmware, version));
         for (const auto* block : {&firmware, &version}) {
             std::vector<std::uint8_t> stored = *block;
             scramble(stored);

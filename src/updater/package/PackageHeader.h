@@ -31,6 +31,7 @@ struct ImageEntry {
     std::uint8_t VersionMajor = 0;
     std::uint8_t VersionMinor = 0;
     std::uint32_t VersionBuild = 0;
+    // The slot's CRC-32 (ImageCrc.h), little-endian; zero when none was recorded.
     std::array<std::uint8_t, 4> Reserved{};
     bool operator==(const ImageEntry&) const = default;
 };

@@ -123,7 +123,7 @@ TEST_F(Fwpack, BuiltPackageReadsBackExactly) {
     for (const std::string& part : std::vector<std::string>{
              "\"LUMETTA-SIM-0001\"", "0x04D9 0x1203", "block size: 56", "\"V1.02\"",
              "slot 3: \"US\", layout id 1, version 1.2.16909060, firmware 1004 bytes",
-             "checksum 0x" + checksum.str(), "slot 8: empty"}) {
+             "checksum 0x" + checksum.str(), "matches", "slot 8: empty"}) {
         EXPECT_NE(shown.out.find(part), std::string::npos) << part << "\n" << shown.out;
     }
 }
@@ -216,6 +216,19 @@ TEST_F(Fwpack, InspectSaysWhenThereIsNoPackageOrItIsDamaged) {
     EXPECT_NE(damaged.out.find("slot 3: \"US\""), std::string::npos) << damaged.out;
     EXPECT_NE(damaged.out.find("DAMAGED"), std::string::npos) << damaged.out;
     EXPECT_NE(damaged.err.find("damaged"), std::string::npos);
+
+    // One flipped byte inside the firmware: the recorded CRC-32 gives it away, with or without
+    // the dashes before "inspect".
+    bytes = testing::readBytes(folder / "pkg");
+    bytes[10] ^= 0x01;
+    testing::writeBytes(folder / "flipped", std::string(bytes.begin(), bytes.end()));
+    for (const std::string word : {"--inspect", "inspect"}) {
+        const Outcome flipped = run({word, (folder / "flipped").string()});
+        EXPECT_EQ(flipped.code, 1) << word;
+        EXPECT_NE(flipped.out.find("DAMAGED: the blocks give"), std::string::npos) << flipped.out;
+        EXPECT_NE(flipped.err.find("slot 3 does not match its checksum"), std::string::npos)
+            << flipped.err;
+    }
 }
 
 TEST_F(Fwpack, WrongUseIsExitCodeTwo) {

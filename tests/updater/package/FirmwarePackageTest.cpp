@@ -1,5 +1,6 @@
 #include "updater/package/FirmwarePackage.h"
 
+#include "updater/package/ImageCrc.h"
 #include "updater/package/PackageBuilder.h"
 #include "updater/package/PackageScramble.h"
 #include "updater/package/VersionBlock.h"
@@ -171,6 +172,98 @@ TEST(FirmwarePackage, EmptySlotsHoldNoBuffersWhateverTheirVersionLength) {
     const PackageReadResult result = readFirmwarePackage(folder / "p");
     EXPECT_EQ(result.status, PackageStatus::Ok);
     EXPECT_TRUE(result.package.version[4].empty());
+}
+
+// A program file of `size` bytes whose ELF headers say it is all program: a 64-bit little-endian
+// header, one section of file bytes after it, the section header table at the very end.
+Bytes miniElf(std::size_t size) {
+    Bytes elf = pattern(size, 41);
+    std::fill(elf.begin(), elf.begin() + 64, 0);
+    const Bytes ident = {0x7F, 'E', 'L', 'F', 2, 1, 1};
+    std::copy(ident.begin(), ident.end(), elf.begin());
+    auto put = [&](std::size_t at, std::uint64_t value, int width) {
+        for (int i = 0; i < width; ++i) {
+            elf[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        }
+    };
+    const std::size_t table = size - 2 * 64;
+    put(40, table, 8); // e_shoff
+    put(58, 64, 2);    // e_shentsize
+    put(60, 2, 2);     // e_shnum
+    std::fill(elf.begin() + table, elf.end(), 0);
+    put(table + 64 + 4, 1, 4);           // section 1: program bits
+    put(table + 64 + 24, 64, 8);         // at 64
+    put(table + 64 + 32, table - 64, 8); // up to the table
+    return elf;
+}
+
+TEST(ImageCrc, IsTheZipCrcOfTheFirmwareThenTheVersionBlock) {
+    const Bytes firmware = {'1', '2', '3', '4', '5'};
+    const Bytes version = {'6', '7', '8', '9'};
+    EXPECT_EQ(imageCrc(firmware, version), 0xCBF43926u);
+    ImageEntry image;
+    storeImageCrc(image, 0xCBF43926u);
+    EXPECT_EQ(image.Reserved, (std::array<std::uint8_t, 4>{0x26, 0x39, 0xF4, 0xCB}));
+    EXPECT_EQ(storedImageCrc(image), 0xCBF43926u);
+}
+
+TEST(FirmwarePackage, DamagedImagesAndPackagesCutAtTheStartAreRefused) {
+    TempFolder folder;
+    const Bytes program = miniElf(6000);
+    const Bytes built = buildPackageBytes(samplePackage({0, 4}));
+    auto behindProgram = [&](Bytes package) {
+        Bytes file = program;
+        file.insert(file.end(), package.begin(), package.end());
+        return file;
+    };
+    auto flipped = [&](std::size_t at, bool keepCrc) {
+        Bytes package = built;
+        package[at] ^= 0x10;
+        if (!keepCrc) {
+            editHeader(package, [](PackageHeader& h) {
+                for (auto& image : h.Images) {
+                    storeImageCrc(image, 0);
+                }
+            });
+        }
+        return behindProgram(package);
+    };
+    const std::size_t slot4 = 1000 + 120;
+    struct Case {
+        std::string name;
+        Bytes file;
+        PackageStatus status;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"intact", behindProgram(built), PackageStatus::Ok, ""},
+        {"firmware byte flipped", flipped(10, true), PackageStatus::ChecksumMismatch,
+         "slot 0 does not match its checksum"},
+        {"version byte flipped", flipped(slot4 + 1016 + 3, true), PackageStatus::ChecksumMismatch,
+         "slot 4 does not match its checksum"},
+        {"flipped without a recorded checksum", flipped(10, false), PackageStatus::Ok, ""},
+        {"cut at the start", behindProgram(Bytes(built.begin() + 100, built.end())),
+         PackageStatus::Overlapping, "cut short at its start"},
+    };
+    for (const Case& c : cases) {
+        writeFile(folder / "Reflasher", c.file);
+        const PackageReadResult result = readFirmwarePackage(folder / "Reflasher");
+        EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_NE(packageFailureReason(result).find(c.reason), std::string::npos)
+            << c.name << ": " << packageFailureReason(result);
+        RecordingMessageSink messages;
+        FirmwarePackage package;
+        std::string reason;
+        EXPECT_EQ(loadFirmwarePackage(folder / "Reflasher", messages, package, reason),
+                  c.status == PackageStatus::Ok)
+            << c.name;
+        if (c.status != PackageStatus::Ok) {
+            EXPECT_EQ(messages.messages, (std::vector<UserMessage>{{"Fail to read Program file!",
+                                                                    "Error", MessageIcon::Error}}))
+                << c.name;
+            EXPECT_EQ(reason.find('\n'), std::string::npos) << c.name;
+        }
+    }
 }
 
 } // namespace
