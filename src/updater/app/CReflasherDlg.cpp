@@ -2,6 +2,7 @@
 
 #include "device/channel/HidlinkApi.h"
 #include "platform/gfx/Painter.h"
+#include "platform/os/DebugOutput.h"
 #include "platform/os/ProcessLauncher.h"
 #include "platform/ui/MessageBox.h"
 #include "skin/files/SkinLookup.h"
@@ -34,16 +35,19 @@ CReflasherDlg::~CReflasherDlg() {
 }
 
 bool CReflasherDlg::onInitDialog() {
-    StderrMessageSink toStandardError;
+    // A silent run says why it ends in one line of its own instead of the message's text.
+    RecordingMessageSink unshown;
     DialogMessageSink toMessageBox(this);
     MessageSink& messages = sink_             ? *sink_
-                            : options_.Silent ? static_cast<MessageSink&>(toStandardError)
+                            : options_.Silent ? static_cast<MessageSink&>(unshown)
                                               : toMessageBox;
-    packageLoaded_ = loadFirmwarePackage(programPath_, messages, package_);
+    std::string reason;
+    packageLoaded_ = loadFirmwarePackage(programPath_, messages, package_, reason);
     if (!packageLoaded_) {
         // A silent run that cannot read its own package has nothing it could install.
         if (options_.Silent) {
             ExitCode = UPDATER_EXIT_NO_IMAGE;
+            os::writeStandardError("Reflasher: " + reason + "\n");
         }
         post(ui::msg::Close);
         resize({1, 1});
@@ -64,6 +68,7 @@ bool CReflasherDlg::onInitDialog() {
     state.ForcedImage = options_.ForcedImage;
     setControls(false, false);
     if (!flow_->open() && options_.Silent) {
+        os::writeStandardError("Reflasher: no keyboard found\n");
         post(flash::WM_UPDATER_EXIT, UPDATER_EXIT_NO_KEYBOARD);
     }
     invalidate();

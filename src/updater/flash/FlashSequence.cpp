@@ -1,6 +1,7 @@
 #include "updater/flash/FlashSequence.h"
 
 #include "updater/flash/Retry.h"
+#include "updater/flash/UpdateRefusal.h"
 #include "updater/package/ImageChecksum.h"
 
 #include <algorithm>
@@ -161,9 +162,8 @@ bool FlashSequence::imageUsable() const {
         return false;
     }
     const auto slot = static_cast<std::size_t>(state_.SelectedImage);
-    const std::uint8_t blockSize = package_.header.BlockSize;
-    if (package_.firmware[slot].empty() || blockSize == 0 ||
-        blockSize > BootloaderCommands::MAX_BLOCK) {
+    if (package_.firmware[slot].empty() ||
+        imageRefusal(package_, state_.SelectedImage, state_.FirmwareInfo)) {
         return false;
     }
     // The information was read again on the flashing channel: it must still be this model.

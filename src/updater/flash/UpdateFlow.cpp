@@ -2,12 +2,15 @@
 
 #include "device/channel/TextFormat.h"
 #include "platform/core/Window.h"
+#include "platform/os/DebugOutput.h"
 #include "updater/cli/UpdaterCommandLine.h"
 #include "updater/flash/Retry.h"
+#include "updater/flash/UpdateRefusal.h"
 #include "updater/flash/UpdaterMessages.h"
 #include "updater/package/ImageSelection.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace lumetta::flash {
 
@@ -31,12 +34,44 @@ UserMessage errorMessage(std::string text) {
     return UserMessage{std::move(text), "Error", MessageIcon::Error};
 }
 
+std::string versionText(std::uint8_t major, std::uint8_t minor, std::uint32_t build) {
+    return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(build);
+}
+
+const char* stepName(FlashStep step) {
+    switch (step) {
+    case FlashStep::ReadInfo:
+        return "reading the keyboard's information";
+    case FlashStep::CheckImage:
+        return "checking the image against the keyboard";
+    case FlashStep::Erase:
+        return "erasing";
+    case FlashStep::FirmwarePointer:
+    case FlashStep::VersionPointer:
+        return "setting the write pointer";
+    case FlashStep::WriteFirmware:
+        return "writing the firmware";
+    case FlashStep::Checksum:
+        return "comparing the checksum";
+    case FlashStep::WriteVersion:
+        return "writing the version area";
+    case FlashStep::VerifyVersion:
+        return "verifying the version area";
+    case FlashStep::Restart:
+        return "restarting the keyboard";
+    case FlashStep::None:
+        break;
+    }
+    return "flashing";
+}
+
 } // namespace
 
 UpdateFlow::UpdateFlow(const HidlinkApi& api, const FirmwarePackage& package, UpdaterView& view,
                        core::WindowHandle dialog, FlashTiming timing)
     : package_(package), view_(view), dialog_(dialog), timing_(std::move(timing)),
-      application_(api), bootloader_(api) {
+      application_(api), bootloader_(api),
+      reasonOutput_([](std::string_view text) { os::writeStandardError(text); }) {
     for (UpdaterChannel* channel : {static_cast<UpdaterChannel*>(&application_),
                                     static_cast<UpdaterChannel*>(&bootloader_)}) {
         channel->setOwner(dialog_);
@@ -198,6 +233,12 @@ void UpdateFlow::onBootloaderReady() {
             refuseWithoutImage();
             return;
         }
+        if (refusedImage()) {
+            state_.UpdateRequested = false;
+            stopAwaitingBootloader();
+            view_.setControls(false, true);
+            return;
+        }
         view_.setControls(true, false);
         timing_.sleep(BEFORE_FLASH);
         startFlashThread(bootloader_);
@@ -225,7 +266,8 @@ void UpdateFlow::startUpdate() {
     const auto slot = static_cast<std::size_t>(selected);
     if (package_.header.Images[slot].FirmwareLength == 0 || package_.firmware[slot].empty()) {
         if (state_.Silent) {
-            exitWith(UPDATER_EXIT_NO_IMAGE);
+            exitWith(UPDATER_EXIT_NO_IMAGE,
+                     "slot " + std::to_string(selected) + " of the firmware package is empty");
         } else {
             view_.show(errorMessage(formatText("Image %d: Empty Bin File!", selected)));
         }
@@ -237,10 +279,20 @@ void UpdateFlow::startUpdate() {
                          isPackageNewer(package_.header.Images[slot], keyboard);
     if (!allowed) {
         if (state_.Silent) {
-            exitWith(UPDATER_EXIT_ALREADY_CURRENT);
+            const ImageEntry& image = package_.header.Images[slot];
+            exitWith(UPDATER_EXIT_ALREADY_CURRENT,
+                     "the keyboard's firmware " +
+                         versionText(keyboard.major, keyboard.minor, keyboard.build) +
+                         " is not older than the package's " +
+                         versionText(image.VersionMajor, image.VersionMinor, image.VersionBuild) +
+                         " (-force flashes it anyway)");
         } else {
             view_.showRefused();
         }
+        return;
+    }
+    // Everything that can be known to be wrong is refused before the keyboard is changed.
+    if (refusedImage()) {
         return;
     }
     if (bootloader_.isConnected()) {
@@ -296,16 +348,32 @@ void UpdateFlow::bootloaderNotReached() {
     stopAwaitingBootloader();
     state_.UpdateRequested = false;
     if (state_.Silent) {
-        exitWith(UPDATER_EXIT_FAILED);
+        exitWith(UPDATER_EXIT_FAILED, "the keyboard could not be brought into its bootloader");
         return;
     }
     view_.setControls(false, anyConnected());
     view_.showRefused();
 }
 
+bool UpdateFlow::refusedImage() {
+    const auto reason = imageRefusal(package_, state_.SelectedImage, state_.FirmwareInfo);
+    if (!reason) {
+        return false;
+    }
+    if (state_.Silent) {
+        exitWith(UPDATER_EXIT_NO_IMAGE, *reason);
+    } else {
+        std::string text = *reason;
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        view_.show(errorMessage(text + "."));
+    }
+    return true;
+}
+
 void UpdateFlow::refuseWithoutImage() {
     if (state_.Silent) {
-        exitWith(UPDATER_EXIT_NO_IMAGE);
+        exitWith(UPDATER_EXIT_NO_IMAGE,
+                 selectionRefusal(package_.header, state_.SelectedImage, state_.FirmwareInfo));
         return;
     }
     switch (state_.SelectedImage) {
@@ -345,7 +413,13 @@ void UpdateFlow::flashOnThread(UpdaterChannel& channel) {
     const bool buttons = succeeded ? flashState_.Target != 0 && connected : connected;
     core::postMessage(dialog_, WM_FLASH_FINISHED, succeeded ? 1 : 0, buttons ? 1 : 0);
     if (flashState_.Silent) {
-        exitWith(succeeded ? UPDATER_EXIT_OK : UPDATER_EXIT_FAILED);
+        exitWith(succeeded ? UPDATER_EXIT_OK : UPDATER_EXIT_FAILED,
+                 succeeded
+                     ? std::string()
+                     : std::string("the update failed while ") + stepName(flashResult_.failedStep) +
+                           (flashResult_.flashChanged
+                                ? "; the keyboard waits in its bootloader for another try"
+                                : ""));
         return;
     }
     core::setTimer(dialog_, succeeded ? TIMER_UPDATE_SUCCEEDED : TIMER_UPDATE_FAILED, RESULT_TIMER);
@@ -371,7 +445,10 @@ void UpdateFlow::onFlashFinished(bool buttonsEnabled) {
     readyWhileFlashing_ = false;
 }
 
-void UpdateFlow::exitWith(int code) const {
+void UpdateFlow::exitWith(int code, const std::string& reason) const {
+    if (!reason.empty() && reasonOutput_) {
+        reasonOutput_("Reflasher: " + reason + "\n");
+    }
     core::postMessage(dialog_, WM_UPDATER_EXIT, static_cast<core::WParam>(code), 0);
 }
 

@@ -46,6 +46,9 @@ public:
     IAP_CUSBDriver& bootloaderChannel() { return bootloader_; }
     // Where both channels trace (standard error unless replaced). Set before open().
     void setDebugOutput(const UpdaterChannel::TextSink& sink);
+    // Where a silent run says in one line why it ends with a code other than 0 (standard error,
+    // "Reflasher: ..."), unless replaced.
+    void setReasonOutput(UpdaterChannel::TextSink sink) { reasonOutput_ = std::move(sink); }
 
     // Chooses no image yet (nothing has been read from a keyboard) and opens the application
     // channel with the package's application ids and the bootloader channel with its bootloader
@@ -77,10 +80,13 @@ private:
     void stopAwaitingBootloader();
     void bootloaderNotReached();
     void refuseWithoutImage();
+    // Refuses the chosen slot when it cannot go to this keyboard (exit code 3 in silent mode, a
+    // message otherwise); true when it did.
+    bool refusedImage();
     void startFlashThread(UpdaterChannel& channel);
     void flashOnThread(UpdaterChannel& channel);
     void onFlashFinished(bool buttonsEnabled);
-    void exitWith(int code) const;
+    void exitWith(int code, const std::string& reason) const;
     bool anyConnected() const;
     bool busy() const { return state_.UpdateRequested || flashing_; }
 
@@ -97,6 +103,7 @@ private:
     bool readyWhileFlashing_ = false;
     bool flashing_ = false;
     std::optional<FlashResult> lastFlash_;
+    UpdaterChannel::TextSink reasonOutput_;
 
     // Owned by the flashing thread while it runs, read back when it has ended.
     UpdaterState flashState_;

@@ -6,9 +6,19 @@
 #include "e2e/display/ChildProcess.h"
 #include "updater/package/FirmwarePackage.h"
 #include "updater/package/ImageChecksum.h"
+#include "updater/package/ImageCrc.h"
+#include "updater/package/PackageBuilder.h"
+#include "updater/package/PackageScramble.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -34,6 +44,22 @@ UpdaterRun runReflasher(const std::vector<std::string>& arguments,
                         const std::filesystem::path& hidRoot,
                         const std::filesystem::path& runtime) {
     std::vector<std::string> argv = {REFLASHER_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const ProgramResult result =
+        runProgram(argv,
+                   {"HIDLINK_SYSFS_ROOT=" + (hidRoot / "sys").string(),
+                    "HIDLINK_DEV_ROOT=" + (hidRoot / "dev").string(),
+                    "XDG_RUNTIME_DIR=" + runtime.string(), "LUMETTA_DISPLAY=headless"},
+                   std::chrono::seconds(120));
+    return {result.exitCode, result.timedOut, result.output};
+}
+
+// A silent run whose standard error is kept too (in the output, after standard output).
+UpdaterRun runReflasherProgram(const std::string& program,
+                               const std::vector<std::string>& arguments,
+                               const std::filesystem::path& hidRoot,
+                               const std::filesystem::path& runtime) {
+    std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const ProgramResult result =
         runProgram(argv,
@@ -119,6 +145,119 @@ const SilentCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Reflasher, SilentRun, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+using Bytes = std::vector<std::uint8_t>;
+
+// Rewrites the stored header at the end of package bytes through edit.
+template <typename Edit> void editStoredHeader(Bytes& bytes, Edit edit) {
+    std::array<std::uint8_t, PACKAGE_HEADER_SIZE> raw;
+    std::copy(bytes.end() - PACKAGE_HEADER_SIZE, bytes.end(), raw.begin());
+    unscramble(raw);
+    PackageHeader header = decodePackageHeader(raw);
+    edit(header);
+    raw = encodePackageHeader(header);
+    scramble(raw);
+    std::copy(raw.begin(), raw.end(), bytes.end() - PACKAGE_HEADER_SIZE);
+}
+
+struct DamagedCase {
+    const char* name;
+    // Changes the plain package before it is stored; then the stored bytes.
+    std::function<void(FirmwarePackage&)> plain;
+    std::function<void(Bytes&)> stored;
+    int expectedExit;
+    const char* reason;
+};
+
+std::ostream& operator<<(std::ostream& out, const DamagedCase& c) {
+    return out << c.name;
+}
+
+class DamagedPackage : public ::testing::TestWithParam<DamagedCase> {};
+
+// The staged updater's program part with a damaged package behind it: refused with its exit code
+// and a one-line reason, and the keyboard never asked to change (nothing but information reads).
+// Only a flip in a package without a recorded checksum goes through, as it always did.
+TEST_P(DamagedPackage, IsRefusedBeforeTheKeyboardIsTouched) {
+    const DamagedCase& c = GetParam();
+    const PackageReadResult staged = readFirmwarePackage(std::filesystem::path(REFLASHER_PROGRAM));
+    ASSERT_EQ(staged.status, PackageStatus::Ok);
+    std::ifstream in(REFLASHER_PROGRAM, std::ios::binary);
+    Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    file.resize(staged.packageStart);
+    FirmwarePackage package = staged.package;
+    if (c.plain) {
+        c.plain(package);
+    }
+    Bytes stored = buildPackageBytes(package);
+    if (c.stored) {
+        c.stored(stored);
+    }
+    file.insert(file.end(), stored.begin(), stored.end());
+    ScratchFolder folder("lumetta-reflasher-damaged");
+    const std::string program = (folder.path() / "Reflasher").string();
+    std::ofstream(program, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+
+    SimulatedKeyboard keyboard("us");
+    ASSERT_TRUE(keyboard.running());
+    const UpdaterRun run =
+        runReflasherProgram(program, {"-silent"}, keyboard.root(), folder.path());
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, c.expectedExit);
+    if (c.expectedExit == 0) {
+        EXPECT_EQ(run.output, "");
+        ASSERT_TRUE(keyboard.waitForMode("firmware"));
+        EXPECT_EQ(keyboard.values("state")["version"], "1.2.6");
+        return;
+    }
+    EXPECT_EQ(run.output.rfind("Reflasher: ", 0), 0u) << run.output;
+    EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    for (const std::string& command : keyboard.sentCommands()) {
+        EXPECT_TRUE(command == "12" || command == "10") << "sent command " << command;
+    }
+    EXPECT_EQ(keyboard.values("state")["mode"], "firmware");
+    EXPECT_EQ(keyboard.values("state")["version"], "1.2.5");
+}
+
+void noCrc(Bytes& stored) {
+    editStoredHeader(stored, [](PackageHeader& h) {
+        for (auto& image : h.Images) {
+            storeImageCrc(image, 0);
+        }
+    });
+}
+
+const DamagedCase kDamaged[] = {
+    {"flipped_image_byte", nullptr, [](Bytes& b) { b[100] ^= 0x04; }, 3,
+     "slot 0 does not match its checksum"},
+    // Packages made elsewhere record no checksum; such a flip cannot be seen and is flashed.
+    {"flipped_image_byte_without_checksum", nullptr,
+     [](Bytes& b) {
+         noCrc(b);
+         b[100] ^= 0x04;
+     },
+     0, ""},
+    {"cut_at_the_start", nullptr, [](Bytes& b) { b.erase(b.begin(), b.begin() + 100); }, 3,
+     "cut short at its start"},
+    {"short_version_block", [](FirmwarePackage& p) { p.version[0].resize(100); }, nullptr, 3,
+     "the version block of slot 0 has 100 bytes"},
+    {"block_size_0", [](FirmwarePackage& p) { p.header.BlockSize = 0; }, nullptr, 3,
+     "block size is 0"},
+    {"block_size_61", [](FirmwarePackage& p) { p.header.BlockSize = 61; }, nullptr, 3,
+     "block size is 61"},
+    {"image_larger_than_the_flash",
+     [](FirmwarePackage& p) { p.firmware[0].resize(61440 + 4, 0x5A); }, nullptr, 3,
+     "is larger than the keyboard's firmware area (61440 bytes)"},
+    {"another_model", [](FirmwarePackage& p) { p.header.ModelId[0] = 'X'; }, nullptr, 3,
+     "differs from the firmware package's \"XUMETTA-SIM-0001\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Reflasher, DamagedPackage, ::testing::ValuesIn(kDamaged),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Runs that need a keyboard already updated, or none at all.
 TEST(SilentRunSequence, NotNewerEndsWithFourAndForceFlashesAgain) {
     SimulatedKeyboard keyboard("us");
@@ -166,10 +305,30 @@ TEST(SilentRunSequence, ASecondCopyEndsAtOnceWithoutUpdating) {
 
 TEST(SilentRunSequence, HelpGoesToStandardOutput) {
     ScratchFolder runtime("lumetta-reflasher-run");
-    const UpdaterRun run = runReflasher({"/?"}, runtime.path(), runtime.path());
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.output.find("-silent  \t:don't show ui and auto to update fw"), std::string::npos)
-        << run.output;
+    for (const std::string word : {"/?", "-h", "--help"}) {
+        const UpdaterRun run = runReflasher({word}, runtime.path(), runtime.path());
+        EXPECT_EQ(run.exitCode, 0) << word;
+        EXPECT_NE(run.output.find("-silent  \t:don't show ui and auto to update fw"),
+                  std::string::npos)
+            << word << ": " << run.output;
+    }
+}
+
+// Where no desktop display can be opened and none was named, the windowed updater says so and
+// ends instead of waiting invisibly.
+TEST(SilentRunSequence, TheWindowedUpdaterWithoutADisplayEndsWithItsMessage) {
+    ScratchFolder runtime("lumetta-reflasher-run");
+    const ProgramResult run =
+        runProgram({"/bin/sh", "-c", "exec \"$0\" 2>&1", REFLASHER_PROGRAM},
+                   {"LUMETTA_DISPLAY=", "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11",
+                    "XDG_RUNTIME_DIR=" + runtime.path().string(),
+                    "HIDLINK_SYSFS_ROOT=" + (runtime.path() / "sys").string(),
+                    "HIDLINK_DEV_ROOT=" + (runtime.path() / "dev").string()},
+                   std::chrono::seconds(60));
+    ASSERT_FALSE(run.timedOut) << "the updater waited without a window";
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output.rfind("Reflasher: cannot show its window: ", 0), 0u) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <thread>
 
 namespace lumetta::flash::test {
@@ -79,11 +81,20 @@ FlashTiming quickTiming() {
     return timing;
 }
 
-enum class Outcome { Exit0, Exit1, Exit4, SucceededWindow, FailedWindow, RefusedWindow, None };
+enum class Outcome {
+    Exit0,
+    Exit1,
+    Exit3,
+    Exit4,
+    SucceededWindow,
+    FailedWindow,
+    RefusedWindow,
+    None
+};
 
 std::ostream& operator<<(std::ostream& out, Outcome outcome) {
-    const char* names[] = {"exit 0",         "exit 1",         "exit 4", "success window",
-                           "failure window", "refused window", "nothing"};
+    const char* names[] = {"exit 0",         "exit 1",         "exit 3",         "exit 4",
+                           "success window", "failure window", "refused window", "nothing"};
     return out << names[static_cast<int>(outcome)];
 }
 
@@ -94,6 +105,8 @@ Outcome outcomeOf(const DialogStandIn& dialog) {
             return Outcome::Exit0;
         case 1:
             return Outcome::Exit1;
+        case 3:
+            return Outcome::Exit3;
         case 4:
             return Outcome::Exit4;
         default:
@@ -115,6 +128,7 @@ struct Updater {
         dialog.flow = std::make_unique<UpdateFlow>(linkedHidlinkApi(), package, dialog,
                                                    dialog.handle(), quickTiming());
         dialog.flow->setDebugOutput([](std::string_view) {});
+        dialog.flow->setReasonOutput([this](std::string_view text) { reasons += text; });
         UpdaterState& state = dialog.flow->state();
         state.Silent = silent;
         state.AutoStart = true;
@@ -134,6 +148,9 @@ struct Updater {
 
     DialogStandIn dialog;
     bool found = false;
+    // What a silent run said on its way out (written on the flashing thread only after the
+    // flash, which these tests read once the run has ended).
+    std::string reasons;
 };
 
 class UpdateFlowTest : public ::testing::Test {
@@ -325,6 +342,57 @@ TEST_F(UpdateFlowTest, AKeyboardOfAnotherModelIsNeverSentAnything) {
     EXPECT_FALSE(commands.empty());
     for (const std::string& command : commands) {
         EXPECT_TRUE(command == "12" || command == "10") << "sent command " << command;
+    }
+}
+
+struct RefusalCase {
+    const char* name;
+    std::function<void(FirmwarePackage&)> damage;
+    const char* reason;
+};
+
+// Whatever the package gets wrong for this keyboard is refused before the keyboard is asked to
+// restart into its bootloader: exit 3 with the reason when silent, a message otherwise.
+TEST_F(UpdateFlowTest, PackagesThatCannotFitTheKeyboardAreRefusedBeforeItIsTouched) {
+    const RefusalCase cases[] = {
+        {"block size 0", [](FirmwarePackage& p) { p.header.BlockSize = 0; },
+         "its block size is 0 (1 to 60 allowed)"},
+        {"block size 61", [](FirmwarePackage& p) { p.header.BlockSize = 61; },
+         "its block size is 61 (1 to 60 allowed)"},
+        {"short version block", [](FirmwarePackage& p) { p.version[0].resize(119); },
+         "the version block of slot 0 has 119 bytes (at least 120 needed)"},
+        {"image larger than the flash",
+         [](FirmwarePackage& p) { p.firmware[0] = testImage(61444, 1); },
+         "image of slot 0 (61444 bytes) is larger than the keyboard's firmware area (61440 "
+         "bytes)"},
+    };
+    for (const RefusalCase& c : cases) {
+        for (const bool silent : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (silent ? ", silent" : ", window"));
+            FirmwarePackage package = small_;
+            c.damage(package);
+            SimulatedKeyboard keyboard;
+            ASSERT_TRUE(keyboard.running());
+            Updater updater(keyboard, package, silent);
+            ASSERT_TRUE(updater.found);
+            const Outcome outcome = updater.run();
+            if (silent) {
+                EXPECT_EQ(outcome, Outcome::Exit3);
+                EXPECT_EQ(updater.reasons.find("Reflasher: "), 0u) << updater.reasons;
+                EXPECT_NE(updater.reasons.find(c.reason), std::string::npos) << updater.reasons;
+                EXPECT_EQ(std::count(updater.reasons.begin(), updater.reasons.end(), '\n'), 1);
+            } else {
+                EXPECT_EQ(outcome, Outcome::None);
+                ASSERT_EQ(updater.dialog.messages.size(), 1u);
+                EXPECT_NE(updater.dialog.messages[0].text.find(c.reason), std::string::npos)
+                    << updater.dialog.messages[0].text;
+                EXPECT_EQ(updater.dialog.messages[0].caption, "Error");
+            }
+            for (const std::string& command : keyboard.sentCommands()) {
+                EXPECT_TRUE(command == "12" || command == "10") << "sent command " << command;
+            }
+            EXPECT_EQ(keyboard.values("state")["mode"], "firmware");
+        }
     }
 }
 
