@@ -35,6 +35,11 @@ constexpr BackendEntry kBackends[] = {
     {"headless", &createHeadless},
 };
 
+std::string_view requestedName() {
+    const char* value = std::getenv("LUMETTA_DISPLAY");
+    return value != nullptr && *value != '\0' ? value : "sdl";
+}
+
 } // namespace
 
 std::unique_ptr<DisplayBackend> openDisplay(std::string_view name, std::string& note) {
@@ -61,9 +66,29 @@ std::unique_ptr<DisplayBackend> openDisplay(std::string_view name, std::string& 
     return createHeadless();
 }
 
+std::unique_ptr<DisplayBackend> openRequestedDisplay(std::string& why) {
+    const std::string_view name = requestedName();
+    why.clear();
+    for (const BackendEntry& entry : kBackends) {
+        if (entry.name != name) {
+            continue;
+        }
+        if (entry.create == nullptr) {
+            why = "the display \"" + std::string(name) + "\" is not available in this build";
+            return nullptr;
+        }
+        auto backend = entry.create(why);
+        if (!backend && why.empty()) {
+            why = "the display \"" + std::string(name) + "\" cannot be opened";
+        }
+        return backend;
+    }
+    why = "LUMETTA_DISPLAY=" + std::string(name) + " names no display (choose sdl or headless)";
+    return nullptr;
+}
+
 std::unique_ptr<DisplayBackend> openDisplay() {
-    const char* value = std::getenv("LUMETTA_DISPLAY");
-    std::string_view name = value != nullptr && *value != '\0' ? value : "sdl";
+    const std::string_view name = requestedName();
     std::string note;
     auto backend = openDisplay(name, note);
     if (!note.empty()) {

@@ -17,4 +17,9 @@ std::unique_ptr<DisplayBackend> openDisplay();
 // the named backend was opened).
 std::unique_ptr<DisplayBackend> openDisplay(std::string_view name, std::string& note);
 
+// The display LUMETTA_DISPLAY names (the desktop's when unset), without falling back: null, with
+// the reason in `why`, when it cannot be opened. For windowed programs that must not run
+// invisibly.
+std::unique_ptr<DisplayBackend> openRequestedDisplay(std::string& why);
+
 } // namespace lumetta::display

@@ -23,11 +23,26 @@ int CReflasherApp::Run(const std::vector<std::string>& argv,
     os::InstanceLock lock = os::InstanceLock::acquire(kInstanceName);
     if (lock.state() == os::InstanceLock::State::Busy) {
         // Another copy is updating; a script asking silently must not read that as success.
-        return options.Silent ? UPDATER_EXIT_FAILED : UPDATER_EXIT_OK;
+        if (!options.Silent) {
+            return UPDATER_EXIT_OK;
+        }
+        std::cerr << "Reflasher: another copy of the updater is running\n";
+        return UPDATER_EXIT_FAILED;
     }
-    // Silent runs show nothing, so they never need (or wait for) a screen.
-    std::unique_ptr<display::DisplayBackend> backend =
-        options.Silent ? std::make_unique<display::HeadlessDisplay>() : display::openDisplay();
+    // Silent runs show nothing, so they never need (or wait for) a screen. A windowed run that
+    // cannot show its window ends at once: invisible, it would wait for ever.
+    std::unique_ptr<display::DisplayBackend> backend;
+    if (options.Silent) {
+        backend = std::make_unique<display::HeadlessDisplay>();
+    } else {
+        std::string why;
+        backend = display::openRequestedDisplay(why);
+        if (!backend) {
+            std::cerr << "Reflasher: cannot show its window: " << why
+                      << " (-silent updates without one)\n";
+            return UPDATER_EXIT_FAILED;
+        }
+    }
     ui::Desktop desktop(std::move(backend));
     SkinStore::Process().EnsureStrings(programPath.parent_path());
 

@@ -16,7 +16,9 @@ std::string lower(std::string_view text) {
 
 bool asksForHelp(std::string_view word) {
     const std::string text = lower(word);
-    return text.find("/?") != std::string::npos || text.find("/help") != std::string::npos;
+    // The usual spellings of this system's programs ask for the same.
+    return text.find("/?") != std::string::npos || text.find("/help") != std::string::npos ||
+           text == "-h" || text == "--help";
 }
 
 // A C library integer reading: blanks, an optional sign, then digits; 0 without digits. Values

@@ -25,7 +25,8 @@ struct UpdaterOptions {
 // "-silent", "-force" and "true" must be the whole argument, "bin:" may stand anywhere in it
 // and the number after it counts when it lies from 1 to 9. "true" also makes the next argument
 // the caller's path (kept as given: paths here are case-sensitive), which is then examined as an
-// option too. Help is requested when "/?" or "/help" stands anywhere in an argument. Neither the
+// option too. Help is requested when "/?" or "/help" stands anywhere in an argument, or an
+// argument is "-h" or "--help". Neither the
 // program's own path nor the caller's path is searched for them: paths here are written with
 // "/", and a folder such as "/opt/helpers" would otherwise ask for help at every start.
 UpdaterOptions parseUpdaterCommandLine(const std::vector<std::string>& argv);

@@ -52,6 +52,9 @@ TEST(UpdaterCommandLine, ArgumentsToOptions) {
         {{"Reflasher", "/?"}, expect(false, false, false, -1, "", true)},
         {{"Reflasher", "x/HELPx"}, expect(false, false, false, -1, "", true)},
         {{"Reflasher", "-silent", "/help"}, expect(true, true, false, -1, "", true)},
+        {{"Reflasher", "-h"}, expect(false, false, false, -1, "", true)},
+        {{"Reflasher", "--HELP"}, expect(false, false, false, -1, "", true)},
+        {{"Reflasher", "-hx"}, expect(false, false, false, -1, "", false)},
         // Paths are not searched for help: "/" separates their folders here.
         {{"/opt/x/Reflasher/?"}, expect(false, false, false, -1, "", false)},
         {{"/opt/x/a/?b", "-force"}, expect(false, false, true, -1, "", false)},
