@@ -3,6 +3,7 @@
 #include "apps/ctl/FirmwareDescription.h"
 #include "apps/ctl/Interrupt.h"
 #include "apps/ctl/KeyboardLink.h"
+#include "apps/ctl/ProfileFileCheck.h"
 #include "apps/ctl/ProgressBar.h"
 #include "device/channel/HidlinkLibrary.h"
 #include "device/channel/LayoutType.h"
@@ -27,6 +28,9 @@ namespace lumetta::ctl {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The lock every lumetta-ctl holds while it talks to the keyboard, beside the configurator's.
+const std::string CTL_INSTANCE_NAME = "Wrenfield_Lumetta_ctl";
 
 struct Context {
     const CtlOptions& options;
@@ -110,17 +114,26 @@ bool loadKeyMapFor(const Context& context, int layoutType) {
         }
     }
     fail(context, ExitCode::KEYBOARD_ERROR,
-         "no key map for layout " + std::to_string(layoutType) + " under " + skins.string());
+         "the skin is missing: no key map (" + std::string(KEY_MAP_FILE) + ") for layout " +
+             std::to_string(layoutType) + " in any size folder of " + skins.string() +
+             "; nothing was written");
     return false;
 }
 
 // The part every keyboard command shares: the configurator must not be running, the HID layer
 // must load, a keyboard must answer. The link's end puts the keyboard back.
 ExitCode withKeyboard(const Context& context, const std::function<ExitCode(KeyboardLink&)>& work) {
+    // Our own lock first, so that a second lumetta-ctl is told what really holds the keyboard.
+    const os::InstanceLock own = os::InstanceLock::acquire(CTL_INSTANCE_NAME);
+    if (own.state() == os::InstanceLock::State::Busy) {
+        return fail(context, ExitCode::CONFIGURATOR_RUNNING,
+                    "another lumetta-ctl holds the keyboard; wait for it to end (nothing was "
+                    "changed)");
+    }
     const os::InstanceLock lock = os::InstanceLock::acquire(CONFIGURATOR_INSTANCE_NAME);
     if (lock.state() == os::InstanceLock::State::Busy) {
         return fail(context, ExitCode::CONFIGURATOR_RUNNING,
-                    "the configurator is running; close it first (nothing was changed)");
+                    "the configurator holds the keyboard; close it first (nothing was changed)");
     }
     const HidlinkLibrary library =
         HidlinkLibrary::load(context.programFolder / HidlinkLibrary::FILE_NAME);
@@ -231,9 +244,22 @@ ExitCode runWrite(const Context& context) {
         context.options.profile ? std::optional<int>(*context.options.profile - 1) : std::nullopt;
     std::error_code ignored;
     for (int i = 0; i < PROFILE_COUNT; ++i) {
-        if ((!only || *only == i) && !fs::is_regular_file(profileFilePath(dir, i), ignored)) {
+        if (only && *only != i) {
+            continue;
+        }
+        const fs::path file = profileFilePath(dir, i);
+        if (!fs::is_regular_file(file, ignored)) {
+            return fail(context, ExitCode::USAGE_ERROR, file.string() + " does not exist");
+        }
+        // Every file is read and checked before anything is sent: a damaged one would go to
+        // the keyboard as defaults.
+        if (context.options.force) {
+            continue;
+        }
+        if (const auto problem = checkProfileFile(file)) {
             return fail(context, ExitCode::USAGE_ERROR,
-                        profileFilePath(dir, i).string() + " does not exist");
+                        describeProblem(file, *problem) +
+                            "; nothing was sent (--force writes what the files hold)");
         }
     }
     return withKeyboard(context, [&](KeyboardLink& link) {

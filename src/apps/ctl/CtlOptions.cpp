@@ -126,8 +126,8 @@ CtlOptions parseCtlOptions(std::span<const std::string_view> args) {
     if (raw.dir && !takesDir) {
         return invalid("--dir goes only with read and write");
     }
-    if (raw.force && *command != Command::READ) {
-        return invalid("--force goes only with read");
+    if (raw.force && *command != Command::READ && *command != Command::WRITE) {
+        return invalid("--force goes only with read and write");
     }
     if (raw.profile && *command != Command::WRITE) {
         return invalid("--profile goes only with write");
@@ -156,15 +156,21 @@ std::string ctlUsage() {
            "  read --dir DIR [--force]      read all six profiles into Profile0.Prf ...\n"
            "                                Profile5.Prf and config.ini in DIR (--force replaces\n"
            "                                existing files)\n"
-           "  write [--dir DIR] [--profile N]\n"
+           "  write [--dir DIR] [--profile N] [--force]\n"
            "                                write the profile files (default: the configurator's\n"
-           "                                profile folder) to the keyboard, all six or profile N\n"
+           "                                profile folder) to the keyboard, all six or profile "
+           "N;\n"
+           "                                a damaged file is refused before anything is sent\n"
+           "                                (--force writes what the files hold, with defaults\n"
+           "                                for what cannot be read)\n"
            "  switch N                      make profile N current on the keyboard\n"
            "  --help, --version\n"
            "Profiles are numbered 1 to 6. The keyboard is always left on the profile it runs\n"
            "and in its normal mode, also after an error or Ctrl-C.\n"
-           "Exit codes: 0 done, 1 keyboard error, 2 usage error, 3 no keyboard, 4 the\n"
-           "configurator is running, 130 interrupted.\n";
+           "Exit codes: 0 done, 1 keyboard error (no answer, unplugged, HID library or skin\n"
+           "missing), 2 usage error (also a damaged profile file), 3 no keyboard, 4 another\n"
+           "program holds the keyboard (the configurator or another lumetta-ctl),\n"
+           "130 interrupted.\n";
 }
 
 } // namespace lumetta::ctl

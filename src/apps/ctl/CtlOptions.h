@@ -13,7 +13,7 @@ enum class ExitCode : int {
     KEYBOARD_ERROR = 1,
     USAGE_ERROR = 2,
     NO_KEYBOARD = 3,
-    CONFIGURATOR_RUNNING = 4,
+    CONFIGURATOR_RUNNING = 4, // or another lumetta-ctl: another program holds the keyboard
     // Ctrl-C or a termination request: the keyboard was put back, nothing was written.
     INTERRUPTED = 130,
 };

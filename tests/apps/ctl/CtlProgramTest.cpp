@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -195,10 +197,28 @@ TEST_F(CtlProgram, ExitCodesTellWhatWentWrong) {
         const std::string requests = state("requests");
         const Outcome busy = run({"read", "--dir", dir("a").string()});
         EXPECT_EQ(busy.code, 4);
-        EXPECT_NE(busy.err.find("configurator is running"), std::string::npos);
+        EXPECT_NE(busy.err.find("the configurator holds the keyboard"), std::string::npos);
         EXPECT_EQ(state("requests"), requests);
         EXPECT_FALSE(fs::exists(dir("a")));
     }
+    {
+        // A second lumetta-ctl is told that another one holds the keyboard, not the configurator.
+        const os::InstanceLock other = os::InstanceLock::acquire("Wrenfield_Lumetta_ctl");
+        ASSERT_TRUE(other.held());
+        const Outcome busy = run({"info"});
+        EXPECT_EQ(busy.code, 4);
+        EXPECT_EQ(busy.err,
+                  "lumetta-ctl: another lumetta-ctl holds the keyboard; wait for it to end "
+                  "(nothing was changed)\n");
+    }
+    EXPECT_TRUE(fs::is_empty(runtime())) << "the lock files go with their holders";
+
+    fs::remove(program() / "Skins/1366x768/KeyboardButtons.xml");
+    const Outcome noSkin = run({"read", "--dir", dir("a").string()});
+    EXPECT_EQ(noSkin.code, 1);
+    EXPECT_NE(noSkin.err.find("the skin is missing"), std::string::npos) << noSkin.err;
+    EXPECT_NE(noSkin.err.find((program() / "Skins").string()), std::string::npos) << noSkin.err;
+    std::ofstream(program() / "Skins/1366x768/KeyboardButtons.xml") << testing::identityKeyMapXml();
 
     fs::remove(program() / "libHidlink.so");
     const Outcome noLayer = run({"info"});
@@ -212,6 +232,92 @@ TEST_F(CtlProgram, ExitCodesTellWhatWentWrong) {
     EXPECT_EQ(away.code, 3);
     EXPECT_EQ(away.err, "lumetta-ctl: no keyboard found\n");
     EXPECT_EQ(run({"list"}).code, 3);
+}
+
+struct DamagedFile {
+    const char* name;
+    std::function<void(const fs::path&)> damage;
+    const char* what; // expected in the message, after the file's name
+};
+
+void writeRaw(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A damaged profile file is refused before anything is sent, naming the file, the key and what
+// is wrong; --force sends what the lenient reading makes of it, as before.
+TEST_F(CtlProgram, WriteRefusesDamagedProfileFilesBeforeSendingAnything) {
+    ASSERT_EQ(run({"read", "--dir", dir("good").string()}).code, 0);
+    const DamagedFile cases[] = {
+        {"empty", [](const fs::path& f) { writeRaw(f, ""); }, "Profile2.Prf: is empty"},
+        {"only a byte-order mark", [](const fs::path& f) { writeRaw(f, "\xFF\xFE"); },
+         "Profile2.Prf: [NAME] PROFILE_NAME: missing"},
+        {"cut in half",
+         [](const fs::path& f) {
+             const std::string bytes = readFile(f);
+             writeRaw(f, bytes.substr(0, bytes.size() / 4 * 2));
+         },
+         "hexadecimal digits where 3098 belong"},
+        {"random bytes",
+         [](const fs::path& f) {
+             std::string bytes(5000, '\0');
+             std::uint32_t x = 12345;
+             for (char& c : bytes) {
+                 x = x * 1664525u + 1013904223u;
+                 c = static_cast<char>(x >> 24);
+             }
+             writeRaw(f, bytes);
+         },
+         "missing"},
+        {"bad checksum",
+         [](const fs::path& f) {
+             IniFile(f).writeString(u"EFFECT", u"SYSTEM_STATUS", u"01010003");
+         },
+         "Profile2.Prf: [EFFECT] SYSTEM_STATUS: wrong checksum"},
+        {"wrong length",
+         [](const fs::path& f) {
+             const IniFile file(f);
+             const std::u16string value = file.readString(u"EFFECT", u"BASE_LAYER", u"");
+             file.writeString(u"EFFECT", u"BASE_LAYER", value.substr(2));
+         },
+         "Profile2.Prf: [EFFECT] BASE_LAYER: 3096 hexadecimal digits where 3098 belong"},
+        {"unknown effect",
+         [](const fs::path& f) { IniFile(f).writeInt(u"EFFECT", u"SELECT_EFFECT", 4107); },
+         "Profile2.Prf: [EFFECT] SELECT_EFFECT: unknown effect code 4107"},
+        {"name longer than the field",
+         [](const fs::path& f) {
+             IniFile(f).writeString(u"NAME", u"PROFILE_NAME", std::u16string(260, u'x'));
+         },
+         "[NAME] PROFILE_NAME: the name has 260 characters; a profile name holds at most 259"},
+        {"over the size limit",
+         [](const fs::path& f) { fs::resize_file(f, IniFile::MAX_FILE_BYTES + 1); },
+         "Profile2.Prf: is larger than a profile file can be"},
+    };
+    for (const DamagedFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path damaged = dir(std::string("damaged-") + c.name);
+        fs::create_directories(damaged);
+        for (const std::string& name : profileFileNames()) {
+            fs::copy_file(dir("good") / name, damaged / name);
+        }
+        c.damage(damaged / "Profile2.Prf");
+        const std::string requests = state("requests");
+
+        const Outcome refused = run({"write", "--dir", damaged.string()});
+        EXPECT_EQ(refused.code, 2);
+        EXPECT_NE(refused.err.find(c.what), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("nothing was sent"), std::string::npos) << refused.err;
+        EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+        EXPECT_EQ(state("requests"), requests) << "the keyboard was touched";
+
+        const Outcome forced =
+            run({"write", "--dir", damaged.string(), "--profile", "3", "--force"});
+        EXPECT_EQ(forced.code, 0) << forced.err;
+        EXPECT_NE(state("requests"), requests);
+    }
+    // Only the files that are written are read: a damaged profile 5 does not stop profile 3.
+    writeRaw(dir("good") / "Profile4.Prf", "");
+    EXPECT_EQ(run({"write", "--dir", dir("good").string(), "--profile", "3"}).code, 0);
 }
 
 TEST_F(CtlProgram, AnUnpluggedKeyboardEndsAWriteWithAKeyboardError) {
