@@ -1,0 +1,132 @@
+// Key buttons built from the staged key maps of every layout on the headless display: one button
+// per key and none left of the previous layout, key lookup by window, swatches shown only for lit
+// keys, the gaps between the keys.
+#include "Recorder.h"
+#include "UiHarness.h"
+
+#include "lighting/keys/KeyButtons.h"
+#include "lighting/model/KeyMapLoader.h"
+#include "platform/gfx/Painter.h"
+#include "skin/widgets/SkinPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace lumetta::test {
+namespace {
+
+const std::filesystem::path kSizeFolder =
+    std::filesystem::path(LUMETTA_STAGE_DIR) / "Skins" / "1366x768";
+const std::filesystem::path kShots =
+    std::filesystem::path(LUMETTA_SOURCE_DIR) / "docs/screenshots/lighting";
+
+gfx::Rect toRect(const SkinRect& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+// A page that shows the layout's picture and hosts its key buttons.
+class KeyPage : public Recorder, public KeyButtonHost {
+public:
+    KeyButtons keys{*this};
+    gfx::Surface normal, over, down, disabled;
+
+    void beginKeyButtons(const std::filesystem::path& folder) override {
+        LoadPictureFile(folder / "LED.jpg", normal);
+        LoadPictureFile(folder / "LED_Over.jpg", over);
+        LoadPictureFile(folder / "LED_Down.jpg", down);
+        LoadPictureFile(folder / "LED_Disable.jpg", disabled);
+        keys.begin(folder);
+    }
+    void placeKeyButton(int keyIndex, const SkinRect& keyRect, const SkinRect& pageRect) override {
+        SkinContext looks;
+        looks.normal = &normal;
+        looks.over = &over;
+        looks.down = &down;
+        looks.disabled = &disabled;
+        keys.place(keyIndex, toRect(keyRect), toRect(pageRect), looks);
+    }
+    void endKeyButtons() override { keys.end(); }
+
+protected:
+    void paint(gfx::Painter& painter) override { painter.copy(normal, {0, 0}); }
+};
+
+struct Fixture {
+    UiHarness h{{1300, 700}};
+    KeyMap map;
+    KeyMapLoader loader{map};
+    KeyPage page;
+    Fixture() {
+        page.createTop(gfx::Rect::fromSize(0, 0, 1200, 636));
+        page.keys.setKeyboardArea({276, 12, 276 + 912, 12 + 272});
+    }
+    void load(int layout) {
+        loader.loadKeyMap(layout, kSizeFolder, &page);
+        h.pump();
+    }
+};
+
+TEST(KeyButtons, OneButtonPerKeyOfEachLayout) {
+    Fixture f;
+    struct Step {
+        int layout;
+        int keys;
+    };
+    // Switching to a layout with fewer keys leaves none of the old buttons behind.
+    const Step steps[] = {{1, 104}, {3, 109}, {1, 104}, {2, 105}};
+    for (const Step& step : steps) {
+        f.load(step.layout);
+        ASSERT_EQ(f.page.keys.keyCount(), step.keys) << "layout " << step.layout;
+        EXPECT_EQ(static_cast<int>(f.page.children().size()), step.keys);
+        for (int key = 0; key < step.keys; ++key) {
+            const CColorBtn* button = f.page.keys.button(key);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(f.page.keys.keyIndexOf(button), key);
+            EXPECT_FALSE(f.page.keys.geometry().gaps().intersects(button->rect()));
+        }
+        EXPECT_EQ(f.page.keys.keyIndexOf(&f.page), -1);
+        EXPECT_FALSE(f.page.keys.geometry().gaps().empty());
+    }
+}
+
+TEST(KeyButtons, LitKeysShowTheirColourAndHint) {
+    Fixture f;
+    f.load(1);
+    KeyShowTable shown{};
+    for (int key = 0; key < f.page.keys.keyCount(); ++key) {
+        shown[key] = {makeColor(255, 0, 0), key % 2 == 0, false};
+    }
+    f.page.keys.show(shown, true);
+    f.page.keys.repaintPending();
+    f.h.pump();
+
+    const gfx::Surface screen = f.h.snapshot(f.page);
+    for (int key : {0, 1, 20, 21}) {
+        const CColorBtn* button = f.page.keys.button(key);
+        EXPECT_EQ(button->ShowSwatch(), key % 2 == 0) << key;
+        const gfx::Rect r = button->rect();
+        // Somewhere on a lit key the swatch shows red clearly above the other channels.
+        bool red = false;
+        for (int y = r.top; y < r.bottom && !red; ++y) {
+            for (int x = r.left; x < r.right && !red; ++x) {
+                const gfx::SysColor c = screen.colorAt(x, y);
+                red = gfx::sysRed(c) > 200 && gfx::sysGreen(c) < 80 && gfx::sysBlue(c) < 80;
+            }
+        }
+        EXPECT_EQ(red, key % 2 == 0) << "key " << key;
+    }
+    EXPECT_EQ(f.page.keys.shown()[0].color, makeColor(255, 0, 0));
+
+    f.page.keys.show(shown, false);
+    f.h.pump();
+    EXPECT_FALSE(f.page.keys.button(0)->isVisible());
+    std::filesystem::create_directories(kShots);
+    f.page.keys.show(shown, true);
+    f.page.keys.repaintPending();
+    f.h.pump();
+    f.h.snapshot(f.page).savePng(kShots / "key-buttons-us.png");
+}
+
+} // namespace
+} // namespace lumetta::test
