@@ -130,3 +130,131 @@ TEST(KeyButtons, LitKeysShowTheirColourAndHint) {
 
 } // namespace
 } // namespace lumetta::test
+
+// The rubber band on a page with the US keys: frame, keys under it, capture, freezing outside
+// the area, click versus drag.
+#include "lighting/keys/KeySelection.h"
+
+namespace lumetta::test {
+namespace {
+
+class SelectionPage : public KeyPage {
+public:
+    std::vector<KeyFlags> shownSets;
+    std::vector<KeyFlags> applied;
+    bool allowed = true;
+    SelectionMode pressMode = SelectionMode::PAINT;
+    bool clicked = false;
+    KeySelection selection{*this,
+                           keys.geometry(),
+                           {[this](SelectionMode, const KeyFlags& k) {
+                                shownSets.push_back(k);
+                                for (int key = 0; key < keys.keyCount(); ++key) {
+                                    keys.showKey(key, {makeColor(0, 200, 0), k[key], false});
+                                }
+                            },
+                            [this](SelectionMode, const KeyFlags& k) { applied.push_back(k); }}};
+
+protected:
+    void paint(gfx::Painter& painter) override {
+        KeyPage::paint(painter);
+        selection.paintFrame(painter);
+    }
+    void onButtonDown(ui::MouseButton, gfx::Point p, unsigned) override {
+        selection.press(pressMode, p, allowed);
+    }
+    void onMouseMove(gfx::Point p, unsigned) override { selection.move(p, allowed); }
+    void onButtonUp(ui::MouseButton, gfx::Point, unsigned) override {
+        clicked = !selection.release();
+    }
+};
+
+struct SelectionFixture {
+    UiHarness h{{1300, 700}};
+    KeyMap map;
+    KeyMapLoader loader{map};
+    SelectionPage page;
+    SelectionFixture() {
+        page.createTop(gfx::Rect::fromSize(0, 0, 1200, 636));
+        page.keys.setKeyboardArea({276, 12, 276 + 912, 12 + 272});
+        loader.loadKeyMap(1, kSizeFolder, &page);
+        h.pump();
+    }
+    int count(const KeyFlags& flags) const {
+        int n = 0;
+        for (int key = 0; key < map.keyCount; ++key) {
+            n += flags[key];
+        }
+        return n;
+    }
+};
+
+bool isFrameRed(gfx::SysColor c) {
+    return gfx::sysRed(c) > 200 && gfx::sysGreen(c) < 60 && gfx::sysBlue(c) < 60;
+}
+
+TEST(KeySelection, DragShowsTheFrameAndTheKeysUnderIt) {
+    SelectionFixture f;
+    // From the gap left of Esc's row to the middle of the keyboard.
+    const gfx::Point from{278, 14};
+    const gfx::Point to{700, 150};
+    f.h.press(f.page, from);
+    EXPECT_TRUE(f.page.selection.active());
+    f.h.move(f.page, to);
+    EXPECT_TRUE(f.page.hasCapture());
+    ASSERT_FALSE(f.page.shownSets.empty());
+    const KeyFlags under = f.page.shownSets.back();
+    EXPECT_TRUE(under[0]); // Esc
+    EXPECT_GT(f.count(under), 20);
+    EXPECT_LT(f.count(under), f.map.keyCount);
+    for (int key = 0; key < f.map.keyCount; ++key) {
+        const bool inside = !f.page.keys.button(key)
+                                 ->rect()
+                                 .intersected(gfx::Rect{from.x, from.y, to.x, to.y})
+                                 .empty();
+        EXPECT_EQ(under[key], inside) << key;
+    }
+    const gfx::Surface shot = f.h.snapshot(f.page);
+    EXPECT_TRUE(isFrameRed(shot.colorAt(from.x, from.y + 1))); // left edge, in the gap
+    EXPECT_FALSE(isFrameRed(shot.colorAt(from.x + 1, from.y + 1)));
+    std::filesystem::create_directories(kShots);
+    shot.savePng(kShots / "rubber-band.png");
+
+    // Leaving the area freezes the band at its last point inside.
+    f.h.move(f.page, {1195, 400});
+    EXPECT_EQ(f.page.selection.band().current(), to);
+
+    f.h.release(f.page, {1195, 400});
+    EXPECT_FALSE(f.page.selection.active());
+    EXPECT_FALSE(f.page.hasCapture());
+    ASSERT_EQ(f.page.applied.size(), 1u);
+    EXPECT_EQ(f.page.applied[0], under);
+    EXPECT_FALSE(f.page.clicked);
+    EXPECT_FALSE(isFrameRed(f.h.snapshot(f.page).colorAt(from.x, from.y + 1)));
+}
+
+TEST(KeySelection, PressAndReleaseOnOnePointIsAClick) {
+    SelectionFixture f;
+    f.h.press(f.page, {278, 14});
+    f.h.release(f.page, {278, 14});
+    EXPECT_TRUE(f.page.applied.empty());
+    EXPECT_TRUE(f.page.clicked);
+}
+
+TEST(KeySelection, NothingStartsWhereSelectingIsNotAllowed) {
+    SelectionFixture f;
+    f.page.allowed = false; // say, STATIC shown
+    f.h.press(f.page, {278, 14});
+    f.h.move(f.page, {700, 150});
+    f.h.release(f.page, {700, 150});
+    EXPECT_TRUE(f.page.shownSets.empty());
+    EXPECT_TRUE(f.page.applied.empty());
+
+    f.page.allowed = true;
+    f.h.press(f.page, {100, 400}); // outside the keyboard area
+    f.h.move(f.page, {700, 150});
+    EXPECT_FALSE(f.page.selection.active());
+}
+
+} // namespace
+} // namespace lumetta::test
