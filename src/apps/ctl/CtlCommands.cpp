@@ -1,14 +1,21 @@
 #include "apps/ctl/CtlCommands.h"
 
+#include "apps/ctl/Doctor.h"
 #include "apps/ctl/FirmwareDescription.h"
 #include "apps/ctl/Interrupt.h"
 #include "apps/ctl/KeyboardLink.h"
 #include "apps/ctl/ProfileFileCheck.h"
 #include "apps/ctl/ProgressBar.h"
+#include "device/access/KeyboardAccess.h"
 #include "device/channel/HidlinkLibrary.h"
 #include "device/channel/LayoutType.h"
+#include "lighting/model/CustomPreset.h"
+#include "lighting/model/EffectList.h"
+#include "lighting/model/EffectSettings.h"
 #include "lighting/model/KeyMapLoader.h"
+#include "lighting/model/KeyNames.h"
 #include "lighting/model/LayerDefaults.h"
+#include "lighting/model/ProfileEffect.h"
 #include "platform/hid/HidrawDeviceInfo.h"
 #include "platform/os/InstanceLock.h"
 #include "platform/os/Utf16.h"
@@ -91,6 +98,13 @@ ExitCode runList(const Context& context) {
 }
 
 ExitCode noKeyboard(const Context& context) {
+    // The HID layer passes over nodes it may not open; a keyboard behind one is no "no keyboard".
+    const KeyboardIds ids[] = {{KEYBOARD_VENDOR_ID, APPLICATION_PRODUCT_ID},
+                               {KEYBOARD_VENDOR_ID, BOOTLOADER_PRODUCT_ID}};
+    const auto blocked = blockedKeyboardNodes(hid::HidrawRoots::fromEnvironment(), ids);
+    if (!blocked.empty()) {
+        return fail(context, ExitCode::KEYBOARD_ERROR, permissionMessage(blocked.front()));
+    }
     for (const FoundKeyboard& keyboard : findKeyboards()) {
         if (keyboard.bootloader) {
             return fail(context, ExitCode::NO_KEYBOARD,
@@ -336,6 +350,182 @@ ExitCode runInfo(const Context& context) {
     });
 }
 
+// The key names of the attached keyboard's layout, found without a word to the keyboard, so
+// that a name it lacks is refused before anything is sent. Empty with the exit code set.
+std::vector<std::string> attachedKeyNames(const Context& context, ExitCode& code) {
+    std::optional<int> layout;
+    for (const FoundKeyboard& keyboard : findKeyboards()) {
+        if (!keyboard.bootloader && keyboard.info.version) {
+            layout = layoutTypeOf(*keyboard.info.version);
+            break;
+        }
+    }
+    if (!layout) {
+        code = noKeyboard(context);
+        return {};
+    }
+    const fs::path skins = context.programFolder / "Skins";
+    for (std::string_view size : {SizeFolderSmall, SizeFolderMedium, SizeFolderLarge}) {
+        std::vector<std::string> names = loadKeyNames(skins / std::string(size), *layout);
+        if (!names.empty()) {
+            code = ExitCode::DONE;
+            return names;
+        }
+    }
+    code = fail(context, ExitCode::KEYBOARD_ERROR,
+                "no key map for layout " + std::to_string(*layout) + " under " + skins.string());
+    return {};
+}
+
+// The one profile a lighting command changes, as the configurator changes it: read from the
+// keyboard, changed, written to its profile file and to the keyboard, which stays on the
+// profile it runs. `change` may refuse (usage error) before anything is written.
+ExitCode changeProfile(const Context& context, KeyboardLink& link,
+                       const std::function<ExitCode(ProfileRecord&, std::string&)>& change) {
+    if (!prepareStore(context, link)) {
+        return ExitCode::KEYBOARD_ERROR;
+    }
+    int current = link.session().deviceProfile();
+    if (current < 0) {
+        std::uint8_t value = 0;
+        link.channel().GetProfile(value);
+        current = value < PROFILE_COUNT ? value : 0;
+    }
+    const int p = context.options.profile ? *context.options.profile - 1 : current;
+    int result = 0;
+    auto failures = failuresDuring(
+        link, [&] { return link.session().readProfilesFromKeyboard(p); }, result);
+    if (interruptRequested()) {
+        return fail(context, ExitCode::INTERRUPTED, "interrupted; nothing was written");
+    }
+    if (result != 0 || failures != 0) {
+        return fail(context, ExitCode::KEYBOARD_ERROR,
+                    "the keyboard did not answer every request; nothing was written");
+    }
+    ProfileStore& store = link.store();
+    store.currentProfile = static_cast<std::uint8_t>(current);
+    std::string done;
+    if (const ExitCode code = change(store.profiles[p], done); code != ExitCode::DONE) {
+        return code;
+    }
+
+    const fs::path dir = ensureProfileFolders();
+    if (dir.empty()) {
+        return fail(context, ExitCode::KEYBOARD_ERROR,
+                    "no configuration folder known (set HOME); nothing was written");
+    }
+    readProfilePicture(dir, p, store);
+    if (!writeProfileFile(profileFilePath(dir, p), store.profiles[p]) ||
+        !writeProfilePicture(dir, p, store)) {
+        return fail(context, ExitCode::KEYBOARD_ERROR,
+                    "cannot write " + profileFilePath(dir, p).string());
+    }
+    failures = failuresDuring(
+        link, [&] { return link.session().saveToKeyboard(p); }, result);
+    if (result != 0 || failures != 0) {
+        return fail(context, ExitCode::KEYBOARD_ERROR, "the keyboard did not answer every request");
+    }
+    context.out << "profile " << p + 1 << ": " << done << "\n";
+    return ExitCode::DONE;
+}
+
+ExitCode runEffect(const Context& context) {
+    const CtlOptions& options = context.options;
+    return withKeyboard(context, [&](KeyboardLink& link) {
+        return changeProfile(context, link, [&](ProfileRecord& profile, std::string& done) {
+            LayerRecord& base = profile.baseLayer;
+            if (effectListIndex(base, options.effect) < 0) {
+                const int position =
+                    effectAddPosition(base, effectListIndex(base, profile.activeEffect));
+                if (!insertEffect(base, options.effect, position)) {
+                    return fail(context, ExitCode::USAGE_ERROR,
+                                "the profile's list is full (11 effects); nothing was written");
+                }
+            }
+            applyEffectSettings(base, options.effect, options.settings);
+            chooseEffect(profile, options.effect);
+            done = "runs " + std::string(effectName(options.effect));
+            return ExitCode::DONE;
+        });
+    });
+}
+
+CustomParams& memoryOf(ProfileRecord& profile, int memory) {
+    return memory == 2 ? profile.baseLayer.custom2 : profile.baseLayer.custom1;
+}
+
+ExitCode runKeys(const Context& context) {
+    const CtlOptions& options = context.options;
+    ExitCode code = ExitCode::DONE;
+    const std::vector<std::string> names = attachedKeyNames(context, code);
+    if (code != ExitCode::DONE) {
+        return code;
+    }
+    std::vector<std::pair<int, Color>> keys;
+    for (const auto& [name, color] : options.keyColors) {
+        const int index = keyIndexNamed(names, name);
+        if (index < 0) {
+            return fail(context, ExitCode::USAGE_ERROR,
+                        "this keyboard's layout has no key " + name + " (see list-keys)");
+        }
+        keys.emplace_back(index, color);
+    }
+    return withKeyboard(context, [&](KeyboardLink& link) {
+        return changeProfile(context, link, [&](ProfileRecord& profile, std::string& done) {
+            for (const auto& [index, color] : keys) {
+                paintKey(memoryOf(profile, *options.memory), index, color);
+            }
+            done = "painted " + std::to_string(keys.size()) + " key" +
+                   (keys.size() == 1 ? "" : "s") + " of memory " + std::to_string(*options.memory);
+            return ExitCode::DONE;
+        });
+    });
+}
+
+ExitCode runPreset(const Context& context) {
+    const CtlOptions& options = context.options;
+    return withKeyboard(context, [&](KeyboardLink& link) {
+        return changeProfile(context, link, [&](ProfileRecord& profile, std::string& done) {
+            CustomParams& memory = memoryOf(profile, *options.memory);
+            memory.presetKind = options.preset;
+            fillCustomPreset(memory, keyMap());
+            done = "memory " + std::to_string(*options.memory) + " holds the preset";
+            return ExitCode::DONE;
+        });
+    });
+}
+
+ExitCode runListEffects(const Context& context) {
+    for (const NamedEffect& effect : namedEffects()) {
+        const SettingsTaken taken = settingsTaken(effect.code);
+        std::string line(effect.name);
+        line.resize(14, ' ');
+        line += taken.color ? " --color" : "";
+        line += taken.background ? " --background" : "";
+        line += taken.random ? " --random" : "";
+        line += taken.speed ? " --speed 0-6" : "";
+        line +=
+            taken.maxDirection >= 0 ? " --direction 0-" + std::to_string(taken.maxDirection) : "";
+        line += taken.percent ? " --percent 0-4" : "";
+        while (line.ends_with(' ')) {
+            line.pop_back();
+        }
+        context.out << line << "\n";
+    }
+    return ExitCode::DONE;
+}
+
+ExitCode runListKeys(const Context& context) {
+    ExitCode code = ExitCode::DONE;
+    const std::vector<std::string> names = attachedKeyNames(context, code);
+    for (const std::string& name : names) {
+        if (!name.empty()) {
+            context.out << name << "\n";
+        }
+    }
+    return code;
+}
+
 } // namespace
 
 ExitCode runCtl(const CtlOptions& options, const fs::path& programFolder, std::ostream& out,
@@ -352,6 +542,18 @@ ExitCode runCtl(const CtlOptions& options, const fs::path& programFolder, std::o
         return runWrite(context);
     case CtlOptions::Command::SWITCH:
         return runSwitch(context);
+    case CtlOptions::Command::EFFECT:
+        return runEffect(context);
+    case CtlOptions::Command::KEYS:
+        return runKeys(context);
+    case CtlOptions::Command::PRESET:
+        return runPreset(context);
+    case CtlOptions::Command::LIST_EFFECTS:
+        return runListEffects(context);
+    case CtlOptions::Command::LIST_KEYS:
+        return runListKeys(context);
+    case CtlOptions::Command::DOCTOR:
+        return runDoctor(out);
     case CtlOptions::Command::HELP:
         out << ctlUsage();
         return ExitCode::DONE;

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "lighting/model/Color.h"
+#include "lighting/model/CustomParams.h"
+#include "lighting/model/EffectCode.h"
+#include "lighting/model/EffectSettings.h"
+
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumetta::ctl {
 
@@ -20,12 +26,36 @@ enum class ExitCode : int {
 
 // What the command line asks for.
 struct CtlOptions {
-    enum class Command { LIST, INFO, READ, WRITE, SWITCH, HELP, VERSION, INVALID };
+    enum class Command {
+        LIST,
+        INFO,
+        READ,
+        WRITE,
+        SWITCH,
+        DOCTOR,
+        EFFECT,
+        KEYS,
+        PRESET,
+        LIST_EFFECTS,
+        LIST_KEYS,
+        HELP,
+        VERSION,
+        INVALID
+    };
     Command command = Command::INVALID;
     std::optional<std::filesystem::path> dir;
     bool force = false;
     // Profiles as users count them, 1 to 6.
     std::optional<int> profile;
+    // effect: the effect and the settings given for it.
+    EffectCode effect = EffectCode::NONE;
+    EffectSettings settings;
+    // keys and preset: the customization memory as users count them, 1 or 2.
+    std::optional<int> memory;
+    // keys: key names as printed on the keys, with their colours, in the order given.
+    std::vector<std::pair<std::string, Color>> keyColors;
+    // preset: WASD, ARROWS or PALETTE.
+    PresetKind preset = PresetKind::CUSTOM;
     // Program log and debugger output to standard error.
     bool debug = false;
     std::string error;

@@ -1,5 +1,6 @@
 #include "updater/app/CReflasherDlg.h"
 
+#include "device/access/KeyboardAccess.h"
 #include "device/channel/HidlinkApi.h"
 #include "platform/gfx/Painter.h"
 #include "platform/os/DebugOutput.h"
@@ -12,6 +13,8 @@
 #include "updater/app/DialogMessageSink.h"
 #include "updater/flash/UpdaterMessages.h"
 #include "updater/resources/UpdaterResources.h"
+
+#include <cstdio>
 
 namespace lumetta {
 
@@ -68,13 +71,29 @@ bool CReflasherDlg::onInitDialog() {
     state.ForcedImage = options_.ForcedImage;
     setControls(false, false);
     if (!flow_->open() && options_.Silent) {
-        os::writeStandardError("Reflasher: no keyboard found\n");
+        if (!reportBlockedKeyboard()) {
+            os::writeStandardError("Reflasher: no keyboard found\n");
+        }
         post(flash::WM_UPDATER_EXIT, UPDATER_EXIT_NO_KEYBOARD);
     }
     invalidate();
     if (options_.Silent) {
         resize({0, 0});
     }
+    return true;
+}
+
+bool CReflasherDlg::reportBlockedKeyboard() const {
+    const auto id = [](std::uint32_t vendor, std::uint32_t product) {
+        return KeyboardIds{static_cast<std::uint16_t>(vendor), static_cast<std::uint16_t>(product)};
+    };
+    const KeyboardIds ids[] = {id(package_.header.AppVendorId, package_.header.AppProductId),
+                               id(package_.header.BootVendorId, package_.header.BootProductId)};
+    const auto blocked = blockedKeyboardNodes(hid::HidrawRoots::fromEnvironment(), ids);
+    if (blocked.empty()) {
+        return false;
+    }
+    os::writeStandardError("Reflasher: " + permissionMessage(blocked.front()) + "\n");
     return true;
 }
 

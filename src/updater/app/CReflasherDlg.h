@@ -64,6 +64,9 @@ protected:
 
 private:
     void buildLook();
+    // A silent run that found no keyboard says on standard error when one is there that this
+    // user may not open; false when there is none.
+    bool reportBlockedKeyboard() const;
     CBitmapBtn* makeButton(std::u16string_view key);
     void drawTexts(gfx::Painter& painter);
     void drawProgress(gfx::Painter& painter);

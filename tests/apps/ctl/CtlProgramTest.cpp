@@ -1,6 +1,7 @@
 // lumetta-ctl as users run it: the program from its own folder, against the simulated keyboard.
 #include "KbsimProcess.h"
 #include "TestKeyMaps.h"
+#include "lighting/model/LayerRecord.h"
 #include "platform/os/InstanceLock.h"
 #include "profiles/IniFile.h"
 #include "shell/startup/ConfiguratorStartup.h"
@@ -342,6 +343,194 @@ TEST_F(CtlProgram, CtrlCStopsAReadPutsTheKeyboardBackAndWritesNothing) {
     EXPECT_FALSE(fs::exists(dir("a") / "Profile0.Prf"));
     EXPECT_EQ(state("current-profile"), "1");
     EXPECT_EQ(state("led-mode"), "0");
+}
+
+} // namespace
+} // namespace lumetta
+
+namespace lumetta {
+namespace {
+
+// A small keyboard whose keys carry the names printed on them: the WASD and arrow keys on the
+// LEDs the presets light, and a few names that need care (a space, an '=' sign).
+std::string namedKeyMapXml() {
+    const std::pair<const char*, int> keys[] = {
+        {"Esc", 0x00},  {"W", 0x05},    {"A", 0x0A},     {"S", 0x0C},     {"D", 0x0D}, {"Up", 0x3D},
+        {"Down", 0x3E}, {"Left", 0x3F}, {"Right", 0x46}, {"Num 7", 0x50}, {"=", 0x20},
+    };
+    std::string keyboard = "<KEY_NUM>11</KEY_NUM>";
+    std::string led;
+    int number = 0;
+    for (const auto& [name, light] : keys) {
+        const std::string entry = "BUTTON_" + std::to_string(++number);
+        keyboard += "<" + entry + ">" + name + "," + std::to_string(number * 10) + ",0,9,9,," +
+                    std::to_string(light) + "</" + entry + ">";
+        led += "<" + entry + ">L,1," + std::to_string(number) + ",0,0,,0</" + entry + ">";
+    }
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Buttons>\n<KEYBOARD>" + keyboard +
+           "</KEYBOARD>\n<LED>" + led + "</LED>\n</Buttons>\n";
+}
+
+// The colour of one LED in a key-colour memory as the simulator reports it.
+std::string ledColor(const std::string& memoryHex, int led) {
+    return memoryHex.substr(static_cast<std::size_t>(led) * 6, 6);
+}
+
+bool readBaseLayer(const fs::path& file, LayerRecord& base) {
+    return IniFile(file).readStruct(
+        u"EFFECT", u"BASE_LAYER",
+        std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&base), sizeof base));
+}
+
+class CtlLighting : public CtlProgram {
+protected:
+    void SetUp() override {
+        CtlProgram::SetUp();
+        std::ofstream(program() / "Skins/1366x768/KeyboardButtons.xml") << namedKeyMapXml();
+    }
+    fs::path profileFile(int index) const {
+        return work.path() / "config/Wrenfield/Lumetta" /
+               ("Profile" + std::to_string(index) + ".Prf");
+    }
+};
+
+TEST_F(CtlLighting, EffectPutsTheEffectIntoTheListRunsItAndSavesIt) {
+    const struct {
+        std::vector<std::string> args;
+        int profile; // as the keyboard numbers them
+        std::string list;
+        std::string selected;
+        std::string entry; // "entry-1-N" of the effect, prefix and suffix to check
+        std::string entryHead;
+        std::string entryTail;
+        int savedEffect;
+    } rows[] = {
+        // After the running wave, ahead of what followed it.
+        {{"effect", "ripple", "--color", "ff8000", "--background", "#000010", "--speed", "6"},
+         0,
+         "04060200",
+         "6",
+         "entry-1-6",
+         "0660",
+         "ff8000000010",
+         0x1009},
+        // Already in the list: it stays where it is; another profile than the running one.
+        {{"effect", "static", "--color", "00FF00", "--profile", "4"},
+         3,
+         "0001",
+         "0",
+         "entry-1-0",
+         "000000ffffff",
+         "00ff00000000",
+         0x1000},
+        {{"effect", "wave", "--random", "--direction", "3", "--speed", "0", "--profile", "2"},
+         1,
+         "020400",
+         "4",
+         "entry-1-4",
+         "0450820a",
+         "",
+         0x1001},
+        {{"effect", "off", "--profile", "6"}, 5, "01fe", "254", "", "", "", 0x100F},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args[1] + " on profile " + std::to_string(row.profile));
+        const Outcome outcome = run(row.args);
+        ASSERT_EQ(outcome.code, 0) << outcome.err;
+        EXPECT_EQ(outcome.out,
+                  "profile " + std::to_string(row.profile + 1) + ": runs " + row.args[1] + "\n");
+        auto held = keyboard.values("profile " + std::to_string(row.profile));
+        EXPECT_TRUE(held["effect-list"].starts_with(row.list + "ff")) << held["effect-list"];
+        EXPECT_EQ(held["selected-effect"], row.selected);
+        if (!row.entry.empty()) {
+            EXPECT_TRUE(held[row.entry].starts_with(row.entryHead)) << held[row.entry];
+            EXPECT_TRUE(held[row.entry].ends_with(row.entryTail)) << held[row.entry];
+        }
+        const IniFile file(profileFile(row.profile));
+        EXPECT_EQ(file.readInt(u"EFFECT", u"SELECT_EFFECT", 0), row.savedEffect);
+        EXPECT_EQ(state("current-profile"), "0") << "the keyboard stays on its profile";
+        EXPECT_EQ(state("led-mode"), "0");
+    }
+    LayerRecord base{};
+    ASSERT_TRUE(readBaseLayer(profileFile(0), base));
+    EXPECT_EQ(base.effectList[1], EffectCode::RIPPLE);
+    EXPECT_EQ(base.rippleParams.color, makeColor(0xFF, 0x80, 0x00));
+    EXPECT_EQ(base.rippleParams.backColor, makeColor(0x00, 0x00, 0x10));
+    EXPECT_EQ(base.rippleParams.speed, 6);
+}
+
+TEST_F(CtlLighting, KeysAndPresetsPaintTheMemoryByKeyName) {
+    Outcome keys =
+        run({"keys", "--memory", "2", "W=ff0000", "num7=0000FF", "==00ff00", "--profile", "2"});
+    ASSERT_EQ(keys.code, 0) << keys.err;
+    EXPECT_EQ(keys.out, "profile 2: painted 3 keys of memory 2\n");
+    auto held = keyboard.values("profile 1");
+    EXPECT_EQ(ledColor(held["key-colors-1"], 0x05), "ff0000");
+    EXPECT_EQ(ledColor(held["key-colors-1"], 0x50), "0000ff");
+    EXPECT_EQ(ledColor(held["key-colors-1"], 0x20), "00ff00");
+    EXPECT_EQ(ledColor(held["key-colors-1"], 0x3D), "ff0000") << "the arrow keys keep theirs";
+    EXPECT_EQ(ledColor(held["key-colors-0"], 0x05), "00ff00") << "memory 1 untouched";
+
+    LayerRecord base{};
+    ASSERT_TRUE(readBaseLayer(profileFile(1), base));
+    EXPECT_EQ(base.custom2.presetKind, PresetKind::CUSTOM);
+    EXPECT_EQ(base.custom2.keyColor[1], makeColor(0xFF, 0, 0));
+
+    const Outcome preset = run({"preset", "wasd", "--memory", "2", "--profile", "2"});
+    ASSERT_EQ(preset.code, 0) << preset.err;
+    held = keyboard.values("profile 1");
+    EXPECT_EQ(ledColor(held["key-colors-1"], 0x0A), "ff0000");
+    EXPECT_EQ(ledColor(held["key-colors-1"], 0x05), "00ff00");
+    EXPECT_EQ(ledColor(held["key-colors-1"], 0x0C), "ffffff");
+    EXPECT_EQ(ledColor(held["key-colors-1"], 0x0D), "0000ff");
+    EXPECT_EQ(ledColor(held["key-colors-1"], 0x50), "000000");
+    ASSERT_TRUE(readBaseLayer(profileFile(1), base));
+    EXPECT_EQ(base.custom2.presetKind, PresetKind::WASD);
+}
+
+TEST_F(CtlLighting, RefusalsAreUsageErrorsAndSendNothing) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } rows[] = {
+        {{"effect", "sparkle"}, "unknown effect sparkle"},
+        {{"effect", "static", "--speed", "3"}, "--speed does not go with static"},
+        {{"effect", "breathing", "--background", "000000"}, "--background does not go with"},
+        {{"effect", "wave", "--direction", "4"}, "--direction must be 0 to 3"},
+        {{"effect", "snake", "--direction", "2"}, "--direction must be 0 to 1"},
+        {{"effect", "ripple", "--speed", "7"}, "--speed must be 0 to 6"},
+        {{"effect", "raindrop", "--percent", "5"}, "--percent must be 0 to 4"},
+        {{"effect", "wave", "--color", "12345"}, "--color needs a colour RRGGBB"},
+        {{"effect", "wave", "--profile", "7"}, "the profile number must be 1 to 6"},
+        {{"keys", "--memory", "1", "Q=ff0000"}, "has no key Q"},
+        {{"keys", "--memory", "3", "W=ff0000"}, "the memory number must be 1 or 2"},
+        {{"keys", "W=ff0000"}, "keys needs --memory 1|2"},
+        {{"keys", "--memory", "1", "W=red"}, "keys takes NAME=RRGGBB"},
+        {{"preset", "rainbow", "--memory", "1"}, "unknown preset rainbow"},
+    };
+    const std::string requests = state("requests");
+    for (const auto& row : rows) {
+        const Outcome outcome = run(row.args);
+        EXPECT_EQ(outcome.code, 2) << row.message;
+        EXPECT_NE(outcome.err.find(row.message), std::string::npos) << outcome.err;
+    }
+    EXPECT_EQ(state("requests"), requests) << "nothing was sent";
+    EXPECT_FALSE(fs::exists(profileFile(0)));
+}
+
+TEST_F(CtlLighting, ListsNameWhatTheCommandsAccept) {
+    const Outcome effects = run({"list-effects"});
+    ASSERT_EQ(effects.code, 0) << effects.err;
+    EXPECT_TRUE(effects.out.starts_with("static         --color\n"
+                                        "breathing      --color --random --speed 0-6\n"
+                                        "wave           --color --random --speed 0-6 "
+                                        "--direction 0-3\n"))
+        << effects.out;
+    EXPECT_TRUE(effects.out.ends_with("multilayer\noff\n")) << effects.out;
+
+    const Outcome keys = run({"list-keys"});
+    ASSERT_EQ(keys.code, 0) << keys.err;
+    EXPECT_EQ(keys.out, "Esc\nW\nA\nS\nD\nUp\nDown\nLeft\nRight\nNum 7\n=\n");
 }
 
 } // namespace
