@@ -101,9 +101,8 @@ ExitCode noKeyboard(const Context& context) {
     // The HID layer passes over nodes it may not open; a keyboard behind one is no "no keyboard".
     const KeyboardIds ids[] = {{KEYBOARD_VENDOR_ID, APPLICATION_PRODUCT_ID},
                                {KEYBOARD_VENDOR_ID, BOOTLOADER_PRODUCT_ID}};
-    const auto blocked = blockedKeyboardNodes(hid::HidrawRoots::fromEnvironment(), ids);
-    if (!blocked.empty()) {
-        return fail(context, ExitCode::KEYBOARD_ERROR, permissionMessage(blocked.front()));
+    if (const std::string blocked = blockedKeyboardMessage(ids); !blocked.empty()) {
+        return fail(context, ExitCode::KEYBOARD_ERROR, blocked);
     }
     for (const FoundKeyboard& keyboard : findKeyboards()) {
         if (keyboard.bootloader) {

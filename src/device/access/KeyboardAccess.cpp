@@ -47,6 +47,12 @@ std::vector<std::filesystem::path> blockedKeyboardNodes(const hid::HidrawRoots& 
     return blocked;
 }
 
+std::string blockedKeyboardMessage(std::span<const KeyboardIds> ids,
+                                   const hid::HidrawRoots& roots) {
+    const std::vector<std::filesystem::path> blocked = blockedKeyboardNodes(roots, ids);
+    return blocked.empty() ? std::string() : permissionMessage(blocked.front());
+}
+
 std::string permissionMessage(const std::filesystem::path& node) {
     const std::string rule(UDEV_RULE_FILE);
     return "the keyboard's device node " + node.string() +

@@ -25,6 +25,14 @@ struct KeyboardIds {
 std::vector<std::filesystem::path> blockedKeyboardNodes(const hid::HidrawRoots& roots,
                                                         std::span<const KeyboardIds> ids);
 
+// permissionMessage of the first blocked node, or empty when every attached keyboard of `ids`
+// can be opened (or none is attached). What a program says when its channel found no keyboard:
+// lumetta-ctl's error, the silent updater's standard error, the configurator's standard error
+// and the extra text of its "no keyboard" message.
+std::string
+blockedKeyboardMessage(std::span<const KeyboardIds> ids,
+                       const hid::HidrawRoots& roots = hid::HidrawRoots::fromEnvironment());
+
 // What to tell the user about a node from blockedKeyboardNodes: the node, the rule and the fix,
 // in a few lines without a final line break.
 std::string permissionMessage(const std::filesystem::path& node);

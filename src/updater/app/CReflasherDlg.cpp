@@ -89,11 +89,11 @@ bool CReflasherDlg::reportBlockedKeyboard() const {
     };
     const KeyboardIds ids[] = {id(package_.header.AppVendorId, package_.header.AppProductId),
                                id(package_.header.BootVendorId, package_.header.BootProductId)};
-    const auto blocked = blockedKeyboardNodes(hid::HidrawRoots::fromEnvironment(), ids);
+    const std::string blocked = blockedKeyboardMessage(ids);
     if (blocked.empty()) {
         return false;
     }
-    os::writeStandardError("Reflasher: " + permissionMessage(blocked.front()) + "\n");
+    os::writeStandardError("Reflasher: " + blocked + "\n");
     return true;
 }
 
