@@ -1,0 +1,7 @@
+#include "skin/widgets/CProgressDlg.h"
+
+namespace lumetta {
+
+CProgressDlg::CProgressDlg() : CSkinBarDlg(u"LOADING", false) {}
+
+} // namespace lumetta

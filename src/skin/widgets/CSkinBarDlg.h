@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/gfx/Surface.h"
+#include "skin/widgets/CBaseDlg.h"
+
+namespace lumetta {
+
+// What the loading and progress windows share: a skinned window titled "Lumetta WARN_DLG" (the
+// main window finds and closes its secondary windows by it) with a bar filled from the section's
+// "OVER" picture over the layout rectangle "PROGRESS".
+class CSkinBarDlg : public CBaseDlg {
+public:
+    static constexpr const char* kTitle = "Lumetta WARN_DLG";
+
+    // 0 to 100; repaints on change.
+    void SetPercent(int percent);
+    int Percent() const { return percent_; }
+    const gfx::Rect& BarRect() const { return barRect_; }
+    // The filled part for the current percentage (client coordinates).
+    gfx::Rect FilledRect() const;
+
+protected:
+    // fillToBottom: the filled part runs from the bar's top to the bottom of the window;
+    // otherwise it keeps to the bar's height.
+    CSkinBarDlg(std::u16string sectionName, bool fillToBottom);
+
+    bool onInitDialog() override;
+    void DrawSkin(gfx::Painter& painter) override;
+
+private:
+    int percent_ = 0;
+    gfx::Rect barRect_;
+    gfx::Surface barPicture_;
+    bool fillToBottom_;
+};
+
+} // namespace lumetta

@@ -1,0 +1,316 @@
+// The list menu and its scroll bar on the headless display: selection and every notification
+// with its parameters, scrolling by wheel, arrows, track and thumb, cascaded menus opening,
+// reporting and closing, and the pop-up form closed by a click elsewhere.
+#include "Recorder.h"
+#include "SkinFolder.h"
+#include "UiHarness.h"
+
+#include "skin/widgets/CBtnMenu.h"
+#include "skin/widgets/SkinBitmapResources.h"
+#include "skin/widgets/WidgetMessages.h"
+
+#include <gtest/gtest.h>
+
+namespace lumetta::test {
+namespace {
+
+using gfx::Rect;
+using namespace std::chrono_literals;
+
+constexpr int kRow = 20, kWidth = 120, kPart = 12;
+
+gfx::Surface solid(gfx::Size size, gfx::Pixel pixel) {
+    gfx::Surface s(size.width, size.height);
+    s.fill(pixel);
+    return s;
+}
+
+// The scroll-bar grid: each cell its own colour (column in red, look in green).
+gfx::Surface partsGrid() {
+    gfx::Surface grid(9 * kPart, 3 * kPart);
+    for (int y = 0; y < grid.height(); ++y) {
+        for (int x = 0; x < grid.width(); ++x) {
+            grid.setPixel(x, y, gfx::makePixel(255, 20 * (x / kPart), 60 * (y / kPart), 200));
+        }
+    }
+    return grid;
+}
+
+struct MenuFixture {
+    UiHarness h;
+    Recorder page{"page", 0x202020};
+    gfx::Surface normal = solid({kWidth, 5 * kRow}, 0xFF303030);
+    gfx::Surface over = solid({kWidth, 5 * kRow}, 0xFF505050);
+    gfx::Surface down = solid({kWidth, 5 * kRow}, 0xFF2060A0);
+    gfx::Surface disabled = solid({kWidth, 5 * kRow}, 0xFF404040);
+    CBtnMenu menu{&page};
+
+    explicit MenuFixture(int items, int visible = 5, gfx::Size screen = {800, 600}) : h(screen) {
+        RegisterSkinBitmapResource(131, partsGrid());
+        RegisterSkinBitmapResource(136, solid({6, 8}, 0xFFFFFFFF));
+        page.createTop(Rect::fromSize(100, 50, 400, 300));
+        menu.SetPictures({&normal, &over, &down, &disabled}, {0, 0, kWidth, 5 * kRow});
+        menu.visibleRows = visible;
+        menu.rowHeight = kRow;
+        menu.x = 10;
+        menu.y = 20;
+        for (int i = 0; i < items; ++i) {
+            menu.AddItem(u"Item " + std::u16string(1, char16_t(u'A' + i)), 100 + i);
+        }
+    }
+    void create(int templateId = 129) {
+        ASSERT_TRUE(menu.Create(templateId, &page));
+        h.pump();
+        page.log.clear();
+    }
+    CBitmapListBtn& row(int i) { return *menu.Row(i); }
+    std::vector<Recorder::Received> sent(ui::MessageId id) const {
+        std::vector<Recorder::Received> out;
+        for (const auto& m : page.log) {
+            if (m.id == id) {
+                out.push_back(m);
+            }
+        }
+        return out;
+    }
+};
+
+ui::LParam data(int itemData) {
+    return ui::LParam(std::uint32_t(itemData) << 16);
+}
+
+TEST(BtnMenu, NineItemsInFiveRowsScrollWithinTheirRange) {
+    MenuFixture f(9);
+    f.create();
+    EXPECT_EQ(f.menu.VisibleRows(), 5);
+    EXPECT_TRUE(f.menu.ScrollBar().visibleFlag());
+    const ui::ScrollInfo info = f.menu.ScrollBar().scrollInfo();
+    EXPECT_EQ(info.min, 0);
+    EXPECT_EQ(info.max, 8);
+    EXPECT_EQ(info.page, 5);
+    EXPECT_EQ(f.row(0).size().width, kWidth - kPart) << "rows make room for the bar";
+    EXPECT_EQ(f.menu.size(), (gfx::Size{kWidth + 18, 5 * kRow}));
+    for (int i = 0; i < 6; ++i) {
+        f.h.wheel(f.row(2), {5, 5}, -1);
+    }
+    EXPECT_EQ(f.menu.TopIndex(), 4) << "line down stops at items - page";
+    EXPECT_EQ(f.row(0).GetText(), u"Item E");
+    EXPECT_EQ(f.menu.ScrollBar().scrollInfo().pos, 4);
+    const auto scrolled = f.sent(WM_MENU_SCROLLED);
+    ASSERT_EQ(scrolled.size(), 4u) << "one report per change";
+    EXPECT_EQ(scrolled[0].wParam, ui::makeWParam(0xFFFF, 1));
+    EXPECT_EQ(scrolled[0].lParam, ui::handleParam(f.menu.handle()));
+    f.h.wheel(f.row(2), {5, 5}, 1);
+    EXPECT_EQ(f.menu.TopIndex(), 3);
+
+    // Page down from the top through the track below the thumb.
+    f.menu.SetTopItem(0);
+    f.menu.ScrollBar().setPos(0);
+    f.h.pump();
+    CSkinScrollBar& bar = f.menu.ScrollBar();
+    const auto g = bar.geometry();
+    f.h.click(bar, {5, g.thumbStart + g.thumbLength + 2});
+    EXPECT_EQ(f.menu.TopIndex(), 4);
+}
+
+TEST(BtnMenu, FewerItemsThanRowsShowNoBarAndDoNotScroll) {
+    MenuFixture f(3);
+    f.create();
+    EXPECT_EQ(f.menu.VisibleRows(), 3);
+    EXPECT_FALSE(f.menu.ScrollBar().visibleFlag());
+    EXPECT_EQ(f.row(0).size().width, kWidth);
+    f.h.wheel(f.row(0), {5, 5}, -1);
+    EXPECT_EQ(f.menu.TopIndex(), 0);
+    EXPECT_TRUE(f.sent(WM_MENU_SCROLLED).empty());
+}
+
+TEST(BtnMenu, ClicksReportByItemKind) {
+    struct Row {
+        const char* name;
+        int item;
+        std::function<void(MenuFixture&, int row)> act;
+        ui::MessageId message; // 0: nothing at all
+        int selection;
+    };
+    const auto click = [](MenuFixture& f, int r) { f.h.click(f.row(r), {5, 5}); };
+    const Row rows[] = {
+        {"click", 2, click, WM_MENU_SELECT, 2},
+        {"disabled", 1, click, 0, -1},
+        {"has sub-items", 3, click, 0, -1},
+        {"right click", 2,
+         [](MenuFixture& f, int r) {
+             f.h.click(f.row(r), {5, 5}, ui::MouseButton::Right);
+         },
+         WM_MENU_RCLICK, -1},
+        {"double click", 2,
+         [](MenuFixture& f, int r) {
+             f.h.doubleClick(f.row(r), {5, 5});
+         },
+         WM_MENU_DBLCLK, 2},
+    };
+    for (const Row& r : rows) {
+        MenuFixture f(5);
+        BMPMENUINFO off = *f.menu.Item(1);
+        off.enabled = 0;
+        f.menu.SetItem(1, off);
+        BMPMENUINFO parent = *f.menu.Item(3);
+        parent.hasSubMenu = 1;
+        parent.subItems.resize(2);
+        f.menu.SetItem(3, parent);
+        f.create();
+        r.act(f, r.item);
+        f.h.pump();
+        const int all = f.page.count(WM_MENU_SELECT) + f.page.count(WM_MENU_RCLICK) +
+                        f.page.count(WM_MENU_DBLCLK);
+        if (r.message == 0) {
+            EXPECT_EQ(all, 0) << r.name;
+        } else {
+            const auto got = f.sent(r.message);
+            ASSERT_FALSE(got.empty()) << r.name;
+            EXPECT_EQ(got[0].wParam, ui::makeWParam(0xFFFF, r.item)) << r.name;
+            EXPECT_EQ(got[0].lParam, data(100 + r.item)) << r.name;
+        }
+        EXPECT_EQ(f.menu.Selection(), r.selection) << r.name;
+        EXPECT_EQ(f.row(r.item).GetChecked(), r.selection == r.item) << r.name;
+    }
+}
+
+TEST(BtnMenu, SelectionAndInsertKeepTheItemInView) {
+    MenuFixture f(9);
+    f.create();
+    f.menu.SetSelection(7, true);
+    EXPECT_EQ(f.menu.TopIndex(), 3);
+    EXPECT_TRUE(f.row(4).GetChecked());
+    f.menu.SetTopItem(0);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(f.row(i).GetChecked()) << "item 7 is out of view";
+    }
+    f.menu.InsertItem(0, u"First", 7);
+    EXPECT_EQ(f.menu.ItemCount(), 10);
+    EXPECT_EQ(f.menu.Selection(), 0);
+    EXPECT_EQ(f.row(0).GetText(), u"First");
+    EXPECT_TRUE(f.row(0).GetChecked());
+    EXPECT_EQ(f.menu.ScrollBar().scrollInfo().max, 9);
+    f.menu.InsertItem(99, u"Last", 8);
+    EXPECT_EQ(f.menu.Selection(), 10);
+    EXPECT_EQ(f.menu.TopIndex(), 6);
+    EXPECT_EQ(f.row(4).GetText(), u"Last");
+}
+
+struct CascadeFixture : MenuFixture {
+    explicit CascadeFixture(gfx::Size screen = {800, 600}) : MenuFixture(6, 5, screen) {
+        BMPMENUINFO parent = *menu.Item(4);
+        parent.hasSubMenu = 1;
+        parent.itemData = 0x44;
+        for (int i = 0; i < 3; ++i) {
+            BMPMENUINFO sub;
+            sub.name = u"Sub " + std::u16string(1, char16_t(u'0' + i));
+            sub.enabled = 1;
+            sub.itemData = 0x50 + i;
+            parent.subItems.push_back(sub);
+        }
+        menu.SetItem(4, parent);
+        create();
+    }
+};
+
+TEST(BtnMenu, CascadedMenuOpensOnHoverReportsThroughItsParentAndCloses) {
+    CascadeFixture f;
+    f.h.move(f.row(4), {5, 5});
+    CBtnMenu* child = f.menu.Child();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->MenuId(), 4);
+    EXPECT_EQ(f.menu.Item(4)->subMenuOpen, 1);
+    const Rect menuOnScreen = f.menu.screenRect();
+    EXPECT_EQ(child->screenRect().topLeft(),
+              (gfx::Point{menuOnScreen.left + kWidth, menuOnScreen.top + 4 * kRow}));
+    EXPECT_EQ(child->Row(0)->GetText(), u"Sub 0");
+    const auto hover = f.sent(WM_MENU_HOVER);
+    ASSERT_FALSE(hover.empty());
+    EXPECT_EQ(hover.back().wParam, 4u);
+
+    f.h.move(*child->Row(1), {5, 5});
+    f.h.click(*child->Row(1), {5, 5});
+    f.h.pump();
+    const auto selected = f.sent(WM_MENU_SELECT);
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0].wParam, ui::makeWParam(1, 4));
+    EXPECT_EQ(selected[0].lParam, ui::LParam((0x44 << 16) | 0x51));
+    EXPECT_GE(f.page.count(WM_MENU_HOVER), 2) << "the child's hovering reaches the page";
+
+    f.h.move(f.row(0), {5, 5});
+    EXPECT_EQ(f.menu.Child(), nullptr);
+    EXPECT_EQ(f.menu.Item(4)->subMenuOpen, 0);
+}
+
+TEST(BtnMenu, CascadedMenuOpensOnTheLeftAtTheScreensRightEdge) {
+    CascadeFixture f({500, 600}); // the menu starts at 310; its child would reach 550
+    f.page.moveTo({300, 50});
+    f.h.pump();
+    f.h.move(f.row(4), {5, 5});
+    ASSERT_NE(f.menu.Child(), nullptr);
+    EXPECT_EQ(f.menu.Child()->screenRect().left, f.menu.screenRect().left - kWidth);
+}
+
+TEST(BtnMenu, PopUpClosesOnAClickElsewhere) {
+    MenuFixture f(4);
+    f.menu.x = 150;
+    f.menu.y = 120;
+    f.create(132);
+    EXPECT_TRUE(f.menu.isTopLevel());
+    EXPECT_EQ(f.menu.screenRect().topLeft(), (gfx::Point{150, 120}));
+    f.h.click(f.row(1), {5, 5});
+    EXPECT_TRUE(f.menu.exists()) << "a click inside keeps it";
+    EXPECT_EQ(f.sent(WM_MENU_SELECT).size(), 1u);
+    f.h.click(f.page, {390, 290});
+    EXPECT_FALSE(f.menu.exists());
+}
+
+TEST(SkinScrollBar, HeldArrowRepeatsAfter500msThenEvery100msAndStopsAtTheEnd) {
+    MenuFixture f(9);
+    f.create();
+    CSkinScrollBar& bar = f.menu.ScrollBar();
+    const int bottom = bar.size().height - 2;
+    f.h.press(bar, {5, bottom});
+    EXPECT_EQ(f.menu.TopIndex(), 1) << "once at once";
+    EXPECT_EQ(bar.PressedPart(), ui::scroll::LineDown);
+    f.h.advance(490ms);
+    EXPECT_EQ(f.menu.TopIndex(), 1);
+    f.h.advance(20ms);
+    EXPECT_EQ(f.menu.TopIndex(), 2) << "again after 500 ms";
+    f.h.advance(100ms);
+    EXPECT_EQ(f.menu.TopIndex(), 3) << "then every 100 ms";
+    f.h.advance(100ms);
+    EXPECT_EQ(f.menu.TopIndex(), 4);
+    const int reports = f.page.count(WM_MENU_SCROLLED);
+    f.h.advance(1000ms);
+    EXPECT_EQ(f.menu.TopIndex(), 4);
+    EXPECT_EQ(f.page.count(WM_MENU_SCROLLED), reports) << "stopped at the end";
+    f.h.release(bar, {5, bottom});
+    EXPECT_EQ(bar.PressedPart(), -1);
+}
+
+TEST(SkinScrollBar, ThumbDragTracksThenReportsThePosition) {
+    MenuFixture f(20);
+    f.create();
+    CSkinScrollBar& bar = f.menu.ScrollBar();
+    const auto g = bar.geometry();
+    // 100 px bar: arrows 12, track 76, thumb 5 * 76 / 20 = 19, room 57 for 15 positions.
+    EXPECT_EQ(g.trackLength, 76);
+    EXPECT_EQ(g.thumbLength, 19);
+    const int grab = g.thumbStart + 5;
+    f.h.press(bar, {5, grab});
+    EXPECT_TRUE(bar.Dragging());
+    f.h.move(bar, {5, grab + 29}); // 29 * 15 / 57 = 7
+    EXPECT_EQ(bar.scrollInfo().trackPos, 7);
+    EXPECT_EQ(f.menu.TopIndex(), 7);
+    f.h.move(bar, {5, grab + 500});
+    EXPECT_EQ(bar.scrollInfo().trackPos, 15) << "limited to max - min - page + 1";
+    f.h.release(bar, {5, grab + 500});
+    EXPECT_EQ(bar.scrollInfo().trackPos, -1);
+    EXPECT_EQ(f.menu.TopIndex(), 15);
+    EXPECT_EQ(bar.scrollInfo().pos, 15);
+}
+
+} // namespace
+} // namespace lumetta::test
