@@ -4,11 +4,16 @@
 #include "SimulatedKeyboard.h"
 #include "UiHarness.h"
 
+#include "platform/ui/MessageBox.h"
 #include "updater/app/CReflasherDlg.h"
 #include "updater/app/CWarning.h"
+#include "updater/package/PackageBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
 #include <thread>
 
 namespace lumetta::test {
@@ -93,6 +98,63 @@ TEST(ReflasherWindow, ShowsTheTextsFlashesWithProgressAndStartsTheCaller) {
               std::filesystem::path(REFLASHER_PROGRAM).parent_path() / "../Lumetta");
     EXPECT_EQ(started[0].second, std::vector<std::string>{"true"});
     EXPECT_EQ(keyboard.values("state")["version"], "1.2.6");
+}
+
+// The staged program with its package changed by `damage`, in folder.
+std::filesystem::path damagedUpdater(const std::filesystem::path& folder,
+                                     const std::function<void(FirmwarePackage&)>& damage) {
+    const PackageReadResult staged = readFirmwarePackage(std::filesystem::path(REFLASHER_PROGRAM));
+    std::ifstream in(REFLASHER_PROGRAM, std::ios::binary);
+    std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+    file.resize(staged.packageStart);
+    FirmwarePackage package = staged.package;
+    damage(package);
+    const std::vector<std::uint8_t> stored = buildPackageBytes(package);
+    file.insert(file.end(), stored.begin(), stored.end());
+    const auto path = folder / "Reflasher";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
+    return path;
+}
+
+TEST(ReflasherWindow, APackageTheKeyboardCannotTakeIsRefusedWithItsReason) {
+    flash::test::SimulatedKeyboard keyboard("us");
+    ASSERT_TRUE(keyboard.running());
+    keyboard.exportRoots();
+    flash::test::ScratchFolder folder("lumetta-reflasher-window");
+    const auto program =
+        damagedUpdater(folder.path(), [](FirmwarePackage& p) { p.header.BlockSize = 61; });
+    UiHarness h({1024, 768});
+    UpdaterOptions options;
+    options.AutoStart = true; // as when the configurator starts it
+    CReflasherDlg dialog(options, program);
+    ASSERT_TRUE(dialog.create(nullptr));
+    dialog.ui::Window::show();
+    h.pump();
+    ASSERT_TRUE(dialog.packageLoaded());
+
+    std::string text;
+    std::function<void()> answer = [&] {
+        auto* box = dynamic_cast<ui::MessageBox*>(h.desktop().findWindow("Error"));
+        if (box == nullptr) {
+            h.display().whenIdle(answer);
+            return;
+        }
+        text = box->text();
+        h.pump();
+        h.screen().savePng(kShots / "window-refused-block-size.png");
+        h.display().keyPress(display::key::Return);
+    };
+    h.display().whenIdle(answer);
+    ASSERT_TRUE(pumpUntil(h, [&] { return !text.empty(); }));
+    EXPECT_EQ(text, "The firmware package is damaged: its block size is 61 (1 to 60 allowed).");
+    for (const std::string& command : keyboard.sentCommands()) {
+        EXPECT_TRUE(command == "12" || command == "10") << "sent command " << command;
+    }
+    EXPECT_EQ(keyboard.values("state")["mode"], "firmware");
+    dialog.destroyWindow();
 }
 
 TEST(ReflasherWindow, ResultWindowsTakeTheirKindsPicture) {
