@@ -131,3 +131,85 @@ TEST(EffectPages, StaticAndColourCyclingPages) {
 
 } // namespace
 } // namespace lumetta::test
+
+#include "lighting/pages/CCustomizationDlg.h"
+
+namespace lumetta::test {
+namespace {
+
+struct CustomizationFixture {
+    UiHarness h;
+    Recorder parent{"led"};
+    CCustomizationDlg page;
+    int asked = 0;
+    bool answer = false;
+    CustomizationFixture() {
+        parent.createTop(gfx::Rect::fromSize(0, 0, 600, 400));
+        page.confirmPreset = [this] {
+            ++asked;
+            return answer;
+        };
+        page.CreateAsChild(ui::templates::EmptyChild, &parent);
+        h.pump();
+        parent.log.clear();
+    }
+    ~CustomizationFixture() { page.destroyWindow(); }
+    void click(int index) {
+        CBitmapBtn& button = page.presetButtons[static_cast<std::size_t>(index)];
+        page.send(ui::msg::Command, ui::makeWParam(button.id(), 0),
+                  ui::handleParam(button.handle()));
+        h.pump();
+    }
+    int pressed() const {
+        int found = -1;
+        for (int i = 0; i < 4; ++i) {
+            if (page.presetButtons[static_cast<std::size_t>(i)].GetChecked()) {
+                EXPECT_EQ(found, -1) << "two buttons pressed";
+                found = i;
+            }
+        }
+        return found;
+    }
+};
+
+TEST(CustomizationPage, PresetsAskBeforeReplacingColours) {
+    CustomizationFixture f;
+    f.page.setPresetChoice(PresetKind::CUSTOM);
+    EXPECT_EQ(f.pressed(), 0);
+
+    f.click(1); // WASD over painted colours: asked, cancelled
+    EXPECT_EQ(f.asked, 1);
+    EXPECT_EQ(f.page.presetChoice(), PresetKind::CUSTOM);
+    EXPECT_EQ(f.pressed(), 0);
+    EXPECT_EQ(f.parent.count(WM_EFFECT_CHANGED), 0);
+
+    f.answer = true;
+    f.click(1);
+    EXPECT_EQ(f.asked, 2);
+    EXPECT_EQ(f.page.presetChoice(), PresetKind::WASD);
+    EXPECT_EQ(f.pressed(), 1);
+    EXPECT_EQ(f.parent.count(WM_EFFECT_CHANGED), 1);
+
+    f.click(1); // already the choice: refilled without asking
+    EXPECT_EQ(f.asked, 2);
+    EXPECT_EQ(f.parent.count(WM_EFFECT_CHANGED), 2);
+
+    f.click(0); // the custom set asks nothing
+    EXPECT_EQ(f.asked, 2);
+    EXPECT_EQ(f.page.presetChoice(), PresetKind::CUSTOM);
+    EXPECT_EQ(f.parent.count(WM_EFFECT_CHANGED), 3);
+}
+
+TEST(CustomizationPage, WithoutAQuestionNothingIsReplaced) {
+    CustomizationFixture f;
+    f.page.confirmPreset = nullptr;
+    f.page.setPresetChoice(PresetKind::CUSTOM);
+    f.click(3);
+    EXPECT_EQ(f.page.presetChoice(), PresetKind::CUSTOM);
+    EXPECT_EQ(f.parent.count(WM_EFFECT_CHANGED), 0);
+    f.page.setPaintColor(0x00123456);
+    EXPECT_EQ(f.page.well.Color(), 0x00123456u);
+}
+
+} // namespace
+} // namespace lumetta::test
