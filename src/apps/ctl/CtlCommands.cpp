@@ -3,7 +3,6 @@
 #include "apps/ctl/Doctor.h"
 #include "apps/ctl/FirmwareDescription.h"
 #include "apps/ctl/Interrupt.h"
-#include "apps/ctl/KeyboardLink.h"
 #include "apps/ctl/ProfileFileCheck.h"
 #include "apps/ctl/ProgressBar.h"
 #include "device/access/KeyboardAccess.h"
@@ -21,6 +20,7 @@
 #include "platform/os/Utf16.h"
 #include "platform/os/XdgFolders.h"
 #include "profiles/ProfileFiles.h"
+#include "shell/session/KeyboardLink.h"
 #include "shell/startup/ConfiguratorStartup.h"
 #include "skin/files/SizeFolder.h"
 
@@ -44,6 +44,8 @@ struct Context {
     const fs::path& programFolder;
     std::ostream& out;
     std::ostream& err;
+    // Where the passes show their progress (none: nowhere).
+    mutable ProgressBar* bar = nullptr;
 };
 
 ExitCode fail(const Context& context, ExitCode code, const std::string& message) {
@@ -153,7 +155,19 @@ ExitCode withKeyboard(const Context& context, const std::function<ExitCode(Keybo
     if (!library.loaded()) {
         return fail(context, ExitCode::KEYBOARD_ERROR, library.error());
     }
-    KeyboardLink link(library.api(), context.options.debug, context.err);
+    SessionHooks hooks;
+    hooks.progress = [&context](int percent) {
+        if (context.bar) {
+            context.bar->show(percent);
+        }
+    };
+    hooks.stopRequested = [] { return interruptRequested(); };
+    KeyboardLink::TextSink debugOutput;
+    if (context.options.debug) {
+        hooks.log = [&context](std::string_view text) { context.err << text << "\n"; };
+        debugOutput = [&context](std::string_view text) { context.err << text << std::flush; };
+    }
+    KeyboardLink link(library.api(), std::move(hooks), std::move(debugOutput));
     if (!link.open()) {
         return noKeyboard(context);
     }
@@ -169,6 +183,20 @@ ExitCode withKeyboard(const Context& context, const std::function<ExitCode(Keybo
     }
     return code;
 }
+
+// The passes' progress goes to `bar` while this lives.
+class ShownProgress {
+public:
+    ShownProgress(const Context& context, ProgressBar& bar) : context_(context) {
+        context_.bar = &bar;
+    }
+    ~ShownProgress() { context_.bar = nullptr; }
+    ShownProgress(const ShownProgress&) = delete;
+    ShownProgress& operator=(const ShownProgress&) = delete;
+
+private:
+    const Context& context_;
+};
 
 std::uint64_t failuresDuring(KeyboardLink& link, const std::function<int()>& pass, int& result) {
     const std::uint64_t before = link.channel().failedCommands();
@@ -210,14 +238,13 @@ ExitCode runRead(const Context& context) {
             return ExitCode::KEYBOARD_ERROR;
         }
         ProgressBar bar("Reading profiles");
-        link.showProgressOn(&bar);
+        ShownProgress shown(context, bar);
         int result = 0;
         const auto failures = failuresDuring(
             link,
             [&] { return link.session().readProfilesFromKeyboard(DeviceSession::ALL_PROFILES); },
             result);
         bar.finish();
-        link.showProgressOn(nullptr);
         if (interruptRequested()) {
             return fail(context, ExitCode::INTERRUPTED, "interrupted; nothing was written");
         }
@@ -292,12 +319,11 @@ ExitCode runWrite(const Context& context) {
         store.currentProfile = static_cast<std::uint8_t>(current);
 
         ProgressBar bar(only ? "Writing profile" : "Writing profiles");
-        link.showProgressOn(&bar);
+        ShownProgress shown(context, bar);
         int result = 0;
         const auto failures = failuresDuring(
             link, [&] { return link.session().saveToKeyboard(only); }, result);
         bar.finish();
-        link.showProgressOn(nullptr);
         if (interruptRequested()) {
             return fail(context, ExitCode::INTERRUPTED,
                         "interrupted; the profiles written so far are on the keyboard");

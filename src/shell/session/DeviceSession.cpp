@@ -66,12 +66,49 @@ private:
 
 } // namespace
 
+DeviceSession::Pass::Pass(DeviceSession& session) : session_(session) {
+    ++session_.passDepth_;
+}
+
+DeviceSession::Pass::~Pass() {
+    if (--session_.passDepth_ == 0) {
+        session_.runQueued();
+    }
+}
+
+void DeviceSession::afterPasses(std::function<void()> work) {
+    if (passRunning() || runningQueue_) {
+        queued_.push_back(std::move(work));
+        return;
+    }
+    work();
+}
+
+void DeviceSession::runQueued() {
+    // Work queued by queued work joins the end of the line instead of running inside it.
+    if (runningQueue_) {
+        return;
+    }
+    runningQueue_ = true;
+    while (!queued_.empty()) {
+        std::function<void()> work = std::move(queued_.front());
+        queued_.pop_front();
+        work();
+    }
+    runningQueue_ = false;
+}
+
 DeviceSession::DeviceSession(CommandCatalogue& channel, ProfileStore& store,
                              ProfileStore& savedStore, SessionHooks hooks, const KeyMap& map)
     : channel_(channel), store_(store), savedStore_(savedStore), hooks_(std::move(hooks)),
       map_(map), progress_(hooks_.progress) {}
 
 int DeviceSession::setUpArrival() {
+    if (passRunning()) {
+        afterPasses([this] { setUpArrival(); });
+        return PASS_QUEUED;
+    }
+    const Pass pass(*this);
     busy_ = true;
     int result = channel_.GetDeviceInfo();
     result |= channel_.SetupEvents(EVENT_SET_UP, EVENT_SET_UP_FLAG);
@@ -93,6 +130,11 @@ int DeviceSession::readStatus(StatusBlock& status) {
 }
 
 int DeviceSession::readProfilesFromKeyboard(int first) {
+    if (passRunning()) {
+        afterPasses([this, first] { readProfilesFromKeyboard(first); });
+        return PASS_QUEUED;
+    }
+    const Pass pass(*this);
     progress_.restart();
     progress_.set(FIRST_PERCENT);
     int result = 0;
@@ -194,12 +236,17 @@ void DeviceSession::readMultiLayerEffects(LayerRecord& multiLayer) {
 }
 
 void DeviceSession::finishLoad(int profile) {
+    if (passRunning()) {
+        afterPasses([this, profile] { finishLoad(profile); });
+        return;
+    }
+    const Pass pass(*this);
     if (profile == ALL_PROFILES) {
         channel_.SelectProfile(0);
         log("Load Dev Info Finish");
         savedStore_ = store_;
         deviceProfile_ = store_.currentProfile;
-        switchToProfile(store_.currentProfile);
+        applyProfile(store_.currentProfile);
         log("PutSettingToControl Finish");
     } else if (validProfile(profile)) {
         savedStore_.profiles[profile] = store_.profiles[profile];
@@ -209,6 +256,11 @@ void DeviceSession::finishLoad(int profile) {
 }
 
 bool DeviceSession::handleDeviceEvent(std::uintptr_t eventByte) {
+    if (passRunning()) {
+        afterPasses([this, eventByte] { handleDeviceEvent(eventByte); });
+        return true;
+    }
+    const Pass pass(*this);
     StatusBlock status{};
     if (readStatus(status) != 0) {
         return false;
@@ -222,7 +274,7 @@ bool DeviceSession::handleDeviceEvent(std::uintptr_t eventByte) {
         return true;
     }
     if (eventByte != 0 && k != store_.currentProfile) {
-        switchToProfile(k);
+        applyProfile(k);
     }
     deviceProfile_ = k;
     savedStore_.currentProfile = static_cast<std::uint8_t>(k);
@@ -233,13 +285,24 @@ int DeviceSession::switchToProfile(int p) {
     if (!validProfile(p)) {
         return 1;
     }
+    if (passRunning()) {
+        afterPasses([this, p] { switchToProfile(p); });
+        return PASS_QUEUED;
+    }
+    const Pass pass(*this);
+    return applyProfile(p);
+}
+
+int DeviceSession::applyProfile(int p) {
+    // A switch inside a read's set-up or a save must not end what they keep busy.
+    const bool wasBusy = busy_;
     busy_ = true;
     store_.currentProfile = static_cast<std::uint8_t>(p);
     const int result = channel_.SelectProfile(static_cast<std::uint8_t>(p));
     if (hooks_.showProfile) {
         hooks_.showProfile(store_.currentProfile);
     }
-    busy_ = false;
+    busy_ = wasBusy;
     return result;
 }
 
@@ -280,6 +343,12 @@ int DeviceSession::saveToKeyboard(std::optional<int> onlyProfile) {
     if (onlyProfile && !validProfile(*onlyProfile)) {
         return 1;
     }
+    if (passRunning()) {
+        afterPasses([this, onlyProfile] { saveToKeyboard(onlyProfile); });
+        return PASS_QUEUED;
+    }
+    const Pass pass(*this);
+    const bool wasBusy = busy_;
     busy_ = true;
     progress_.restart();
     const int begin = onlyProfile ? *onlyProfile : 0;
@@ -321,7 +390,8 @@ int DeviceSession::saveToKeyboard(std::optional<int> onlyProfile) {
     }
     progress_.set(100);
     channel_.busyWait(FINAL_PAUSE);
-    busy_ = false;
+    // A save queued behind an arrival's read leaves the read's set-up as it found it.
+    busy_ = wasBusy;
     return result;
 }
 
@@ -338,6 +408,11 @@ int DeviceSession::resetProfileOnKeyboard(int p) {
     if (!validProfile(p)) {
         return 1;
     }
+    if (passRunning()) {
+        afterPasses([this, p] { resetProfileOnKeyboard(p); });
+        return PASS_QUEUED;
+    }
+    const Pass pass(*this);
     resetProfile(store_.profiles[p], map_);
     busy_ = true;
     const auto profile = static_cast<std::uint8_t>(p);

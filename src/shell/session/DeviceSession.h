@@ -7,6 +7,8 @@
 #include "shell/session/SessionHooks.h"
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
 
 namespace lumetta {
@@ -15,12 +17,25 @@ namespace lumetta {
 // windows: it works on the window's store, saved copy, busy flag and device profile, sends its
 // commands through the command channel, and reaches the windows only through hooks. Everything
 // runs on the user-interface thread.
+//
+// Long passes dispatch one pending message between profiles, and that message may ask for
+// another pass. A pass never runs inside another, or the two would interleave their commands on
+// the keyboard: a read, save, reset, profile switch or keyboard event asked for while a pass
+// runs is queued and runs after it, in the order asked.
 class DeviceSession {
 public:
     static constexpr int ALL_PROFILES = -1;
+    // What a pass asked for during another pass returns: it has been queued, not run.
+    static constexpr int PASS_QUEUED = 2;
 
     DeviceSession(CommandCatalogue& channel, ProfileStore& store, ProfileStore& savedStore,
                   SessionHooks hooks = {}, const KeyMap& map = keyMap());
+
+    // Whether a pass is running (a queued request then waits for it).
+    bool passRunning() const { return passDepth_ > 0; }
+    // Runs `work` now, or after the running pass and whatever was queued before it. The windows
+    // queue the whole of a request this way, its dialogs as well as its pass.
+    void afterPasses(std::function<void()> work);
 
     // Keyboard events do not switch profiles while a profile is being applied.
     bool busy() const { return busy_; }
@@ -68,6 +83,20 @@ public:
     int exitStep(bool updaterStarted = false, bool firmwareCheckRequested = false);
 
 private:
+    // Marks a pass for as long as it lives; the outermost one runs the queue at its end.
+    class Pass {
+    public:
+        explicit Pass(DeviceSession& session);
+        ~Pass();
+        Pass(const Pass&) = delete;
+        Pass& operator=(const Pass&) = delete;
+
+    private:
+        DeviceSession& session_;
+    };
+
+    void runQueued();
+    int applyProfile(int p);
     int readProfile(int f, double start, int step);
     void readEntry(std::uint16_t layer, EffectCode code, LayerRecord& into);
     void readMultiLayerEffects(LayerRecord& multiLayer);
@@ -85,6 +114,9 @@ private:
     ProgressMeter progress_;
     bool busy_ = false;
     int deviceProfile_ = -1;
+    int passDepth_ = 0;
+    bool runningQueue_ = false;
+    std::deque<std::function<void()>> queued_;
 };
 
 } // namespace lumetta

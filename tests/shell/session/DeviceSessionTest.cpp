@@ -6,9 +6,13 @@
 #include "TestRecords.h"
 #include "kbsim/FactoryContent.h"
 #include "lighting/model/LayerDefaults.h"
+#include "platform/core/EventLoop.h"
+#include "platform/core/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -219,6 +223,7 @@ TEST_F(DeviceSessionTest, SavingWritesEachProfileAndCommitsIt) {
     store = testing::distinctStore(keyMap());
     DeviceSession session = makeSession(keyboard);
     session.setUpArrival();
+    session.setBusy(false);
     keyboard.requests.clear();
     EXPECT_EQ(session.saveToKeyboard(), 0);
 
@@ -438,6 +443,145 @@ TEST_F(DeviceSessionTest, AStopRequestEndsAPassBetweenProfiles) {
         selected.push_back(r.Data[0]);
     }
     EXPECT_EQ(selected, (std::vector<int>{0, 1}));
+}
+
+// A window whose one message asks the session for something while a pass may be running.
+class Requester : public core::Window {
+public:
+    static constexpr core::MessageId REQUEST = 0x7F00;
+    ~Requester() override { destroy(); }
+    std::function<void()> onRequest;
+
+protected:
+    core::LResult handleMessage(core::MessageId id, core::WParam, core::LParam) override {
+        if (id == REQUEST && onRequest) {
+            onRequest();
+        }
+        return 0;
+    }
+};
+
+// One keyboard and session, set up and idle, whose passes dispatch real pending messages.
+struct LiveSession {
+    explicit LiveSession(std::vector<int>* shown = nullptr) {
+        store = testing::distinctStore(keyMap());
+        saved = store;
+        keyboard.state.currentProfile = 1;
+        SessionHooks hooks;
+        hooks.dispatchPending = [] { core::EventLoop::pumpOne(); };
+        if (shown) {
+            hooks.progress = [shown](int percent) { shown->push_back(percent); };
+        }
+        session = std::make_unique<DeviceSession>(keyboard, store, saved, hooks, keyMap());
+        session->setUpArrival();
+        session->setBusy(false);
+        keyboard.requests.clear();
+    }
+    InProcessKeyboard keyboard;
+    ProfileStore store{};
+    ProfileStore saved{};
+    std::unique_ptr<DeviceSession> session;
+};
+
+TEST_F(DeviceSessionTest, APassAskedForDuringAPassRunsAfterIt) {
+    using Step = std::function<int(DeviceSession&)>;
+    const Step readAll = [](DeviceSession& s) {
+        return s.readProfilesFromKeyboard(DeviceSession::ALL_PROFILES);
+    };
+    const Step saveAll = [](DeviceSession& s) { return s.saveToKeyboard(); };
+    const struct {
+        const char* name;
+        Step outer;
+        Step inner;
+        int queuedResult;
+    } rows[] = {
+        {"save during a read", readAll, saveAll, DeviceSession::PASS_QUEUED},
+        {"second save during a save", saveAll, [](DeviceSession& s) { return s.saveToKeyboard(1); },
+         DeviceSession::PASS_QUEUED},
+        {"reset during a save", saveAll,
+         [](DeviceSession& s) { return s.resetProfileOnKeyboard(2); }, DeviceSession::PASS_QUEUED},
+        {"read during a save", saveAll,
+         [](DeviceSession& s) { return s.readProfilesFromKeyboard(4); },
+         DeviceSession::PASS_QUEUED},
+        {"profile switch during a save", saveAll,
+         [](DeviceSession& s) { return s.switchToProfile(4); }, DeviceSession::PASS_QUEUED},
+        {"keyboard event during a read", readAll,
+         [](DeviceSession& s) { return s.handleDeviceEvent(3) ? 7 : 0; }, 7},
+        {"window work during a save", saveAll,
+         [](DeviceSession& s) {
+             s.afterPasses([&s] { s.switchToProfile(3); });
+             return 0;
+         },
+         0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The same two requests one after the other are what the keyboard must see.
+        LiveSession alone;
+        row.outer(*alone.session);
+        row.inner(*alone.session);
+        const std::vector<std::string> expected = commandNames(alone.keyboard.requests);
+
+        LiveSession nested;
+        Requester requester;
+        bool asked = false;
+        requester.onRequest = [&] {
+            asked = true;
+            EXPECT_TRUE(nested.session->passRunning());
+            const std::size_t before = nested.keyboard.requests.size();
+            EXPECT_EQ(row.inner(*nested.session), row.queuedResult);
+            EXPECT_EQ(nested.keyboard.requests.size(), before) << "ran inside the pass";
+        };
+        ASSERT_TRUE(requester.post(Requester::REQUEST));
+        row.outer(*nested.session);
+        EXPECT_TRUE(asked);
+        EXPECT_FALSE(nested.session->passRunning());
+        EXPECT_EQ(commandNames(nested.keyboard.requests), expected);
+        EXPECT_TRUE(nested.store == alone.store);
+        EXPECT_TRUE(nested.saved == alone.saved);
+    }
+}
+
+TEST_F(DeviceSessionTest, RequestsQueuedDuringAPassRunInTheOrderAsked) {
+    LiveSession live;
+    Requester requester;
+    std::vector<int> order;
+    requester.onRequest = [&] {
+        live.session->afterPasses([&] { order.push_back(1); });
+        live.session->afterPasses([&] {
+            order.push_back(2);
+            // Queued work that asks for more joins the end of the line.
+            live.session->afterPasses([&] { order.push_back(4); });
+        });
+        live.session->afterPasses([&] { order.push_back(3); });
+    };
+    ASSERT_TRUE(requester.post(Requester::REQUEST));
+    live.session->saveToKeyboard();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(DeviceSessionTest, BusyIsRestoredNotCleared) {
+    // An arrival's set-up keeps the session busy until its read is done; a switch or a save in
+    // between must not let keyboard events switch profiles under the read.
+    for (const bool busyBefore : {true, false}) {
+        SCOPED_TRACE(busyBefore ? "busy before" : "idle before");
+        LiveSession live;
+        live.session->setBusy(busyBefore);
+        live.session->switchToProfile(3);
+        EXPECT_EQ(live.session->busy(), busyBefore);
+
+        Requester requester;
+        bool busyDuringSave = false;
+        requester.onRequest = [&] {
+            busyDuringSave = live.session->busy();
+            live.session->switchToProfile(4);
+        };
+        ASSERT_TRUE(requester.post(Requester::REQUEST));
+        live.session->saveToKeyboard();
+        EXPECT_TRUE(busyDuringSave);
+        EXPECT_EQ(live.store.currentProfile, 4);
+        EXPECT_EQ(live.session->busy(), busyBefore);
+    }
 }
 
 } // namespace
