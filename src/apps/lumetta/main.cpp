@@ -1,0 +1,52 @@
+#include "device/channel/HidlinkLibrary.h"
+#include "platform/display/OpenDisplay.h"
+#include "platform/os/XdgFolders.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/MessageBox.h"
+#include "shell/startup/ConfiguratorStartup.h"
+#include "shell/window/CConfigDlg.h"
+#include "skin/files/SkinStore.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+int main(int argc, char** argv) {
+    using namespace lumetta;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    ui::Desktop desktop(display::openDisplay());
+    std::optional<ConfiguratorStartup> startup = startConfigurator(arguments, [&desktop] {
+        const gfx::Size screen = desktop.screenSize();
+        return std::pair<int, int>(screen.width, screen.height);
+    });
+    if (!startup) {
+        return 0;
+    }
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        self = std::filesystem::absolute(argv[0], error);
+    }
+    const std::filesystem::path folder = os::programFolder();
+    SkinStore::Process().Load(folder, startup->sizeFolder);
+
+    const HidlinkLibrary library = HidlinkLibrary::load(folder / HidlinkLibrary::FILE_NAME);
+    if (!library.loaded()) {
+        ui::messageBox(nullptr, library.error(), "Lumetta", ui::MessageBoxIcon::Error);
+        finishConfigurator(*startup);
+        return 1;
+    }
+    {
+        CConfigDlg::Settings settings;
+        settings.programFolder = folder;
+        settings.programFile = self;
+        settings.sizeFolder = startup->sizeFolder;
+        settings.firmwareCheckRequested = startup->options.firmwareCheck;
+        settings.languageCode = startup->options.languageCode;
+        CConfigDlg window(library.api(), settings);
+        window.runModal();
+    }
+    finishConfigurator(*startup);
+    return 0;
+}

@@ -1,0 +1,405 @@
+#include "shell/window/CConfigDlg.h"
+
+#include "device/channel/DeviceMessages.h"
+#include "device/channel/LayoutType.h"
+#include "lighting/model/KeyMapLoader.h"
+#include "lighting/model/LayerDefaults.h"
+#include "platform/core/EventLoop.h"
+#include "platform/gfx/Painter.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/MessageBox.h"
+#include "profiles/DebugLog.h"
+#include "profiles/ProfileFiles.h"
+#include "shell/window/ShellMessages.h"
+#include "skin/files/SkinRect.h"
+#include "skin/files/SkinStore.h"
+#include "skin/widgets/CreateSkinButton.h"
+
+#include <thread>
+
+namespace lumetta {
+
+namespace {
+
+constexpr const char* MAIN_TITLE = "Wrenfield_Lumetta_configure";
+constexpr auto CONNECT_DELAY = std::chrono::milliseconds(1);
+constexpr auto READ_DELAY = std::chrono::milliseconds(1000);
+constexpr auto LOAD_DONE_PAUSE = std::chrono::milliseconds(100);
+constexpr int MESSAGE_WINDOWS_CLOSED = 3;
+constexpr gfx::SysColor TAB_CAPTION = 0x00005A;
+constexpr gfx::SysColor WHITE = 0xFFFFFF;
+constexpr std::u16string_view TAB_KEYS[] = {u"BUTTON_LED", u"BUTTON_PROFILE", u"BUTTON_ABOUT"};
+
+SessionHooks sessionHooks() {
+    SessionHooks hooks;
+    hooks.dispatchPending = [] { core::EventLoop::pumpOne(); };
+    if (debugLogEnabled()) {
+        hooks.log = [](std::string_view text) { writeLogText(text); };
+    }
+    return hooks;
+}
+
+} // namespace
+
+CConfigDlg::CConfigDlg(const HidlinkApi& api, Settings settings)
+    : firmwareCheckRequested(settings.firmwareCheckRequested), settings_(std::move(settings)),
+      link_(std::make_unique<KeyboardLink>(api, sessionHooks())), iapDriver_(api, 1) {
+    section = u"MAIN";
+    skinFolder = settings_.sizeFolder;
+    runQuestion = [this](CWarnDlg& question) { return question.runModal(this); };
+    runFirmwareWindow = [this](CInfoDlg& info) { return info.runModal(this); };
+}
+
+CConfigDlg::~CConfigDlg() {
+    destroyWindow();
+}
+
+bool CConfigDlg::onInitDialog() {
+    setTitle(MAIN_TITLE);
+    writeLog("Ready Init");
+    if (settings_.profileBase.empty()) {
+        settings_.profileBase = ensureProfileFolders();
+    }
+    CBaseDlg::onInitDialog();
+    writeLog("Ready Sub Dlg Init");
+    subDialogTop = SkinNumber(SkinStore::Process().LayoutValue(section, u"SUB_DLG"));
+
+    ProfileStore& profiles = store();
+    profiles = ProfileStore{};
+    resetProfileStore(profiles, true);
+    loadProfileStore(settings_.profileBase, profiles);
+    resetProfileStore(profiles, false);
+    savedStore() = profiles;
+
+    aboutPage.skinFolder = settings_.sizeFolder;
+    aboutPage.CreateAsChild(ui::templates::EmptyChild, this);
+    aboutPage.moveTo({0, subDialogTop});
+    showPage(currentPage);
+    writeLog("Init Sub Dlg Success");
+
+    link_->setOwner(handle());
+    iapDriver_.setOwner(handle());
+    destroyMessageWindow();
+    hidePages(false);
+    setTimer(CONNECT_TIMER, CONNECT_DELAY);
+    return true;
+}
+
+void CConfigDlg::CreateControls() {
+    CreateSkinButton(minButton, section, u"BUTTON_MIN", context, *this, false, 1, -1);
+    CreateSkinButton(closeButton, section, u"BUTTON_CLOSE", context, *this, false, 1, -1);
+    for (std::size_t i = 0; i < tabButtons.size(); ++i) {
+        CBitmapBtn& tab = tabButtons[i];
+        tab.checkMode = true;
+        tab.colorNormal = TAB_CAPTION;
+        tab.colorHot = WHITE;
+        CreateSkinButton(tab, section, TAB_KEYS[i], context, *this, true, 1, -1);
+    }
+}
+
+void CConfigDlg::showPage(int index) {
+    currentPage = index;
+    for (std::size_t i = 0; i < tabButtons.size(); ++i) {
+        const bool checked = static_cast<int>(i) == index;
+        if (tabButtons[i].GetChecked() != checked) {
+            tabButtons[i].SetChecked(checked);
+        }
+    }
+    if (aboutPage.handle()) {
+        aboutPage.show(index == PAGE_ABOUT);
+    }
+}
+
+int CConfigDlg::switchToProfile(int p) {
+    return session().switchToProfile(p);
+}
+
+void CConfigDlg::hidePages(bool windowButtons) {
+    if (aboutPage.handle()) {
+        aboutPage.hide();
+    }
+    minButton.show(windowButtons);
+    closeButton.show(windowButtons);
+    for (CBitmapBtn& tab : tabButtons) {
+        tab.SetChecked(false);
+        tab.enable(false);
+    }
+}
+
+void CConfigDlg::showCurrentPage() {
+    minButton.show();
+    closeButton.show();
+    for (CBitmapBtn& tab : tabButtons) {
+        tab.enable(true);
+    }
+    showPage(currentPage);
+}
+
+void CConfigDlg::destroyMessageWindow() {
+    if (messageWindow_) {
+        messageWindow_->hide();
+        messageWindow_.reset();
+        noKeyboardShown = false;
+        invalidate();
+    }
+}
+
+void CConfigDlg::onTimer(ui::TimerId id) {
+    if (id == CONNECT_TIMER) {
+        killTimer(CONNECT_TIMER);
+        connect();
+        return;
+    }
+    if (id == READ_TIMER) {
+        killTimer(READ_TIMER);
+        const int profile = readProfile_;
+        session().afterPasses([this, profile] {
+            session().readProfilesFromKeyboard(profile);
+            std::this_thread::sleep_for(LOAD_DONE_PAUSE);
+            post(WM_LOAD_DONE, 0, profile);
+        });
+        return;
+    }
+    CBaseDlg::onTimer(id);
+}
+
+void CConfigDlg::connect() {
+    noKeyboardShown = true;
+    const bool commandOpened = link_->open();
+    const bool bootloaderOpened = iapDriver_.Open();
+    noDeviceLook = true;
+    if (!commandOpened && !bootloaderOpened) {
+        writeLog("Detect No Device");
+        if (debugLogEnabled()) {
+            ui::messageBox(this, "Detect No Device", "", ui::MessageBoxIcon::None);
+        }
+        showNoKeyboard();
+        switchToProfile(store().currentProfile);
+        return;
+    }
+    noKeyboardShown = false;
+    if (!commandOpened) {
+        switchToProfile(store().currentProfile);
+    }
+}
+
+void CConfigDlg::showNoKeyboard() {
+    messageWindow_ = std::make_unique<CWarnDlg>();
+    messageWindow_->setSections(u"NO_KEYBOARD", u"NO_KEYBOARD");
+    messageWindow_->setMessageKey(u"NO_KEYBOARD");
+    messageWindow_->skinFolder = settings_.sizeFolder;
+    messageWindow_->CreateAsChild(ui::templates::EmptyChild, this);
+    messageWindow_->moveTo({0, size().height - messageWindow_->size().height});
+    messageWindow_->show();
+    hidePages(true);
+    invalidate();
+}
+
+ui::LResult CConfigDlg::windowProc(ui::MessageId id, ui::WParam wParam, ui::LParam lParam) {
+    switch (id) {
+    case WM_DEVICE_PLUG:
+        onDevicePlug(wParam, lParam);
+        return 0;
+    case WM_DEVICE_EVENT:
+        session().handleDeviceEvent(wParam);
+        return 0;
+    case WM_LOAD_DONE:
+        onLoadDone(static_cast<int>(lParam));
+        return 0;
+    case WM_SAVE_TO_DEVICE:
+        onSaveToDevice(lParam == 1);
+        return 0;
+    case WM_PROFILE_RESET:
+        onProfileReset(static_cast<int>(lParam));
+        return 0;
+    case WM_PROFILE_CHANGED:
+        return 0;
+    default:
+        return CBaseDlg::windowProc(id, wParam, lParam);
+    }
+}
+
+void CConfigDlg::onDevicePlug(ui::WParam channel, ui::LParam arrived) {
+    writeLog("onDevicePlug: %s", arrived ? "OPEN" : "CLOSE");
+    const bool connected = arrived != 0;
+    if (channel == 0 && connected) {
+        // An arrival during a pass waits for it, or the set-up would interleave with it.
+        session().afterPasses([this] {
+            writeLog("GetFWVer: %s", "");
+            aboutPage.readFirmwareVersion(link_->channel());
+            {
+                CInfoDlg check(link_->channel(), settings_.programFolder);
+                check.messages = settings_.packageMessages;
+                if (check.checkFirmware() == CInfoDlg::UPDATE_DUE) {
+                    firmwareCheckRequested = true;
+                }
+            }
+            if (firmwareCheckRequested) {
+                writeLog("Post Show Info");
+                const int end = showFirmwareInfo(link_->channel());
+                if (end == CInfoDlg::END_UPDATE_DECLINED || end == CInfoDlg::END_UPDATE_CHOSEN) {
+                    post(ui::msg::Close);
+                    return;
+                }
+                firmwareCheckRequested = false;
+            }
+            keyMapLoader().loadKeyMap(layoutTypeOf(link_->channel().GetVersion()),
+                                      settings_.programFolder / "Skins" / settings_.sizeFolder,
+                                      nullptr);
+            session().setUpArrival();
+            destroyMessageWindow();
+            hidePages(false);
+            startRead(DeviceSession::ALL_PROFILES);
+        });
+        return;
+    }
+    if (channel == 0) {
+        if (!iapDriver_.isConnected() && !noKeyboardShown) {
+            post(ui::msg::Close);
+        }
+        return;
+    }
+    if (channel == 1 && connected) {
+        if (showFirmwareInfo(iapDriver_) != CInfoDlg::END_UPDATE_CHOSEN) {
+            post(ui::msg::Close);
+        }
+        return;
+    }
+    if (channel == 1 && !link_->channel().isConnected() && !noKeyboardShown) {
+        post(ui::msg::Close);
+    }
+}
+
+void CConfigDlg::startRead(int profile) {
+    readProfile_ = profile;
+    setTimer(READ_TIMER, READ_DELAY);
+}
+
+void CConfigDlg::onLoadDone(int profile) {
+    session().finishLoad(profile);
+    if (profile == DeviceSession::ALL_PROFILES) {
+        if (ui::Desktop* desktop = ui::Desktop::current()) {
+            if (ui::Window* message = desktop->findWindow(WARN_DLG_TITLE)) {
+                message->post(ui::msg::Close);
+            }
+        }
+    } else {
+        post(WM_PROFILE_CHANGED, handle().value(), profile);
+    }
+    showCurrentPage();
+}
+
+void CConfigDlg::onSaveToDevice(bool currentOnly) {
+    session().afterPasses([this, currentOnly] {
+        destroyMessageWindow();
+        hidePages(false);
+        minButton.hide();
+        closeButton.hide();
+        for (CBitmapBtn& tab : tabButtons) {
+            tab.hide();
+        }
+        session().saveToKeyboard(currentOnly ? std::optional<int>(store().currentProfile)
+                                             : std::nullopt);
+        for (CBitmapBtn& tab : tabButtons) {
+            tab.show();
+        }
+        showCurrentPage();
+    });
+}
+
+void CConfigDlg::onProfileReset(int profile) {
+    session().afterPasses([this, profile] {
+        destroyMessageWindow();
+        hidePages(false);
+        session().resetProfileOnKeyboard(profile);
+        startRead(profile);
+    });
+}
+
+int CConfigDlg::showFirmwareInfo(CommandCatalogue& channel) {
+    writeLog("Ready Show Info");
+    if (ui::Desktop* desktop = ui::Desktop::current()) {
+        if (ui::Window* message = desktop->findWindow(WARN_DLG_TITLE)) {
+            noKeyboardShown = false;
+            message->post(ui::msg::Close);
+        }
+    }
+    int end = CInfoDlg::END_NOTHING_TO_DO;
+    {
+        CInfoDlg info(channel, settings_.programFolder);
+        info.messages = settings_.packageMessages;
+        hide();
+        end = runFirmwareWindow(info);
+        show();
+    }
+    writeLog("Exit Show Info");
+    if (end == CInfoDlg::END_UPDATE_CHOSEN) {
+        updaterStarted = true;
+        startUpdater(updaterPathIn(settings_.programFolder), settings_.programFile, startProgram);
+        post(ui::msg::Close);
+    }
+    return end;
+}
+
+void CConfigDlg::onCommand(int id, int code, ui::WindowHandle control) {
+    if (control == minButton.handle()) {
+        minimize();
+        return;
+    }
+    if (control == closeButton.handle()) {
+        if (store() == savedStore()) {
+            post(ui::msg::Close);
+            return;
+        }
+        CWarnDlg question;
+        question.setSections(u"WarnDlg", u"WarnDlg");
+        question.setMessageKey(u"NO_SAVE");
+        if (runQuestion(question) == CWarnDlg::END_CONFIRMED) {
+            post(ui::msg::Close);
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < tabButtons.size(); ++i) {
+        if (control == tabButtons[i].handle()) {
+            showPage(static_cast<int>(i));
+            return;
+        }
+    }
+    CBaseDlg::onCommand(id, code, control);
+}
+
+void CConfigDlg::closeMessageWindows() {
+    ui::Desktop* desktop = ui::Desktop::current();
+    if (!desktop) {
+        return;
+    }
+    int closed = 0;
+    for (ui::Window* window : desktop->topLevelWindows()) {
+        if (closed < MESSAGE_WINDOWS_CLOSED && window->title() == WARN_DLG_TITLE) {
+            window->post(ui::msg::Close);
+            ++closed;
+        }
+    }
+}
+
+void CConfigDlg::onClose() {
+    closeMessageWindows();
+    destroyWindow();
+}
+
+void CConfigDlg::onDestroy() {
+    killTimer(CONNECT_TIMER);
+    killTimer(READ_TIMER);
+    CBaseDlg::onDestroy();
+    link_->exit(updaterStarted, firmwareCheckRequested);
+    writeLog("Destroy App");
+}
+
+void CConfigDlg::DrawSkin(gfx::Painter& painter) {
+    if (noDeviceLook && messageWindow_) {
+        const gfx::Surface& picture = messageWindow_->background;
+        painter.copy(picture, {0, size().height - picture.height()});
+    }
+}
+
+} // namespace lumetta

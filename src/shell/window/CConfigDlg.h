@@ -1,0 +1,113 @@
+#pragma once
+
+#include "device/channel/HidlinkApi.h"
+#include "device/channel/IAP_CUSBDriver.h"
+#include "shell/dialogs/CAboutDlg.h"
+#include "shell/dialogs/CInfoDlg.h"
+#include "shell/dialogs/CWarnDlg.h"
+#include "shell/dialogs/FirmwareHandOff.h"
+#include "shell/session/KeyboardLink.h"
+#include "skin/widgets/CBaseDlg.h"
+#include "skin/widgets/CBitmapBtn.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace lumetta {
+
+// The configurator's main window: it owns the keyboard link (command channel, profiles, device
+// session), the bootloader watch channel, the pages and the message windows, opens the channels
+// right after it is shown, follows the keyboard through arrival, reading, saving, resets and
+// removal, asks before unsaved changes are lost and puts the keyboard back when it ends.
+class CConfigDlg : public CBaseDlg {
+public:
+    static constexpr ui::TimerId CONNECT_TIMER = 65537;
+    // The read runs one second after an arrival or a reset.
+    static constexpr ui::TimerId READ_TIMER = 65539;
+    static constexpr int PAGE_LED = 0;
+    static constexpr int PAGE_PROFILE = 1;
+    static constexpr int PAGE_ABOUT = 2;
+
+    struct Settings {
+        std::filesystem::path programFolder;
+        // The configurator's own file, which the updater starts again.
+        std::filesystem::path programFile;
+        std::string sizeFolder;
+        bool firmwareCheckRequested = false;
+        std::uint8_t languageCode = 255;
+        // Where the profile files live; empty: the user's application folder.
+        std::filesystem::path profileBase;
+        // Where the package loader's messages go; null: message boxes.
+        MessageSink* packageMessages = nullptr;
+    };
+
+    CConfigDlg(const HidlinkApi& api, Settings settings);
+    ~CConfigDlg() override;
+
+    void showPage(int index);
+    int switchToProfile(int p);
+
+    KeyboardLink& link() { return *link_; }
+    DeviceSession& session() { return link_->session(); }
+    ProfileStore& store() { return link_->store(); }
+    ProfileStore& savedStore() { return link_->saved(); }
+    CWarnDlg* messageWindow() { return messageWindow_.get(); }
+    const std::filesystem::path& profileBase() const { return settings_.profileBase; }
+    int currentPage = PAGE_LED;
+    int subDialogTop = 0;
+    bool firmwareCheckRequested = false;
+    bool noDeviceLook = false;
+    bool updaterStarted = false;
+    bool noKeyboardShown = false;
+
+    CAboutDlg aboutPage;
+    CBitmapBtn minButton, closeButton;
+    std::array<CBitmapBtn, 3> tabButtons;
+
+    // Tests answer the windows this one runs modally, and stand in for starting the updater.
+    std::function<int(CWarnDlg&)> runQuestion;
+    std::function<int(CInfoDlg&)> runFirmwareWindow;
+    ProgramStarter startProgram;
+
+    // Runs the firmware information window on a channel; its end code.
+    int showFirmwareInfo(CommandCatalogue& channel);
+    // Posts a close request to every message window that is up (at most three).
+    void closeMessageWindows();
+
+protected:
+    bool onInitDialog() override;
+    void CreateControls() override;
+    void DrawSkin(gfx::Painter& painter) override;
+    void onTimer(ui::TimerId id) override;
+    void onCommand(int id, int code, ui::WindowHandle control) override;
+    ui::LResult windowProc(ui::MessageId id, ui::WParam wParam, ui::LParam lParam) override;
+    void onClose() override;
+    void onDestroy() override;
+    void onOk() override {}
+    void onCancel() override {}
+
+private:
+    void onDevicePlug(ui::WParam channel, ui::LParam arrived);
+    void onLoadDone(int profile);
+    void onSaveToDevice(bool currentOnly);
+    void onProfileReset(int profile);
+    void connect();
+    void showNoKeyboard();
+    void destroyMessageWindow();
+    // The pages and the window buttons while the keyboard is being read, written or is missing.
+    void hidePages(bool windowButtons);
+    void showCurrentPage();
+    void startRead(int profile);
+
+    Settings settings_;
+    std::unique_ptr<KeyboardLink> link_;
+    IAP_CUSBDriver iapDriver_;
+    std::unique_ptr<CWarnDlg> messageWindow_;
+    int readProfile_ = -1;
+};
+
+} // namespace lumetta
