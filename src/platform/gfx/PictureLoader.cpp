@@ -71,6 +71,12 @@ LoadedPicture loadPictureFile(const std::filesystem::path& path, const PictureLi
     if (!ec && fileSize > std::uintmax_t(limits.maxPixels) * 4 + (1u << 20)) {
         return detail::pictureFailure(PictureError::TooLarge, path.string() + ": file too large");
     }
+    // A folder opens as a stream on Linux, and reading it then throws.
+    if (std::filesystem::is_directory(path, ec)) {
+        LoadedPicture out = detail::pictureFailure(PictureError::CannotOpen, path.string());
+        out.systemError = EISDIR;
+        return out;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         LoadedPicture out = detail::pictureFailure(PictureError::CannotOpen, path.string());

@@ -145,6 +145,10 @@ TEST(LoadPicture, FormatComesFromContentNotName) {
     LoadedPicture missing = loadPictureFile(dir / "no-such-file.png");
     EXPECT_EQ(missing.error, PictureError::CannotOpen);
     EXPECT_EQ(missing.systemError, ENOENT);
+    // A skin entry without a file name names the folder itself.
+    LoadedPicture folder = loadPictureFile(dir);
+    EXPECT_EQ(folder.error, PictureError::CannotOpen);
+    EXPECT_EQ(folder.systemError, EISDIR);
     std::filesystem::remove_all(dir);
 }
 
