@@ -314,3 +314,62 @@ TEST(SkinScrollBar, ThumbDragTracksThenReportsThePosition) {
 
 } // namespace
 } // namespace lumetta::test
+
+namespace lumetta::test {
+namespace {
+
+TEST(BtnMenu, ArrowButtonsReportTheirNumberAndScrollOneRow) {
+    SkinFolder folder;
+    for (const char* name : {"a0.png", "a1.png", "a2.png", "a3.png"}) {
+        folder.picture(name, {kWidth, 14}, 0xFF707070);
+    }
+    const std::array<std::filesystem::path, 4> files{
+        folder.pictures() / "a0.png", folder.pictures() / "a1.png", folder.pictures() / "a2.png",
+        folder.pictures() / "a3.png"};
+    MenuFixture f(9);
+    f.menu.SetUpArrow(u"", 3, -1, files);
+    f.menu.SetDownArrow(u"", 7, -1, files);
+    f.menu.notifyTopChange = true;
+    f.menu.stretchPictures = true; // room for the header and the footer
+    f.menu.rowX = 4;
+    f.create();
+    ASSERT_NE(f.menu.UpArrowButton(), nullptr);
+    ASSERT_NE(f.menu.DownArrowButton(), nullptr);
+    EXPECT_EQ(f.row(0).rect().top, 14) << "rows start below the header";
+    EXPECT_EQ(f.menu.DownArrowButton()->rect().top, 14 + 5 * kRow);
+    EXPECT_EQ(f.menu.size().height, 14 + 5 * kRow + 14) << "the pictures stretched to fit";
+    struct Step {
+        CBitmapBtn* arrow;
+        ui::WParam wParam;
+        ui::LParam lParam;
+        int top;
+    };
+    const Step steps[] = {
+        {f.menu.DownArrowButton(), ui::makeWParam(0xFFFF, 1), ui::LParam(7) << 16, 1},
+        {f.menu.DownArrowButton(), ui::makeWParam(0xFFFF, 1), ui::LParam(7) << 16, 2},
+        {f.menu.UpArrowButton(), ui::makeWParam(0xFFFF, 0), ui::LParam(3) << 16, 1},
+    };
+    for (const Step& s : steps) {
+        f.page.log.clear();
+        f.h.click(*s.arrow, {5, 5});
+        const auto scrolled = f.sent(WM_MENU_SCROLLED);
+        ASSERT_EQ(scrolled.size(), 1u);
+        EXPECT_EQ(scrolled[0].wParam, s.wParam);
+        EXPECT_EQ(scrolled[0].lParam, s.lParam);
+        EXPECT_EQ(f.menu.TopIndex(), s.top);
+        const auto top = f.sent(WM_MENU_SELECT);
+        ASSERT_EQ(top.size(), 1u) << "the top change is announced";
+        EXPECT_EQ(top[0].wParam, ui::WParam(-1));
+        EXPECT_EQ(top[0].lParam, -1);
+    }
+    // A press on the menu's own background, beside the rows.
+    f.page.log.clear();
+    f.h.press(f.menu, {1, 30});
+    f.h.release(f.menu, {1, 30});
+    const auto command = f.sent(ui::msg::Command);
+    ASSERT_EQ(command.size(), 1u);
+    EXPECT_EQ(command[0].lParam, ui::handleParam(f.menu.handle()));
+}
+
+} // namespace
+} // namespace lumetta::test
