@@ -108,7 +108,7 @@ std::optional<SkinKey> FunctionDisplayKey(uint32_t id) {
     return std::nullopt;
 }
 
-std::u16string FunctionDisplayName(XmlDoc& strings, uint32_t id) {
+std::u16string FunctionDisplayName(const XmlDoc& strings, uint32_t id) {
     std::optional<SkinKey> key = FunctionDisplayKey(id);
     return key ? SkinValue(strings, key->section, key->key) : std::u16string();
 }

@@ -21,6 +21,6 @@ struct SkinKey {
 std::optional<SkinKey> FunctionDisplayKey(uint32_t id);
 
 // The display text of an id, or an empty string.
-std::u16string FunctionDisplayName(XmlDoc& strings, uint32_t id);
+std::u16string FunctionDisplayName(const XmlDoc& strings, uint32_t id);
 
 } // namespace lumetta

@@ -11,6 +11,8 @@ void LoadDocument(XmlDoc& document, const std::filesystem::path& path) {
     if (document.LoadFromFile(path)) {
         document.ParseText();
     }
+    // Pages read these documents hundreds of times; each lookup then costs two hash probes.
+    document.IndexEntries();
 }
 
 std::u16string Flag(const XmlDoc& document) {

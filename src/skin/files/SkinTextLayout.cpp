@@ -31,7 +31,7 @@ std::u16string ReplaceLineMarkers(std::u16string_view text) {
     return out;
 }
 
-SkinTextLayout PrepareSkinText(XmlDoc& layout, std::u16string_view text,
+SkinTextLayout PrepareSkinText(const XmlDoc& layout, std::u16string_view text,
                                std::u16string_view section, std::u16string_view key, int32_t dx,
                                int32_t dy, uint32_t format) {
     SkinTextLayout result;
@@ -56,8 +56,9 @@ SkinTextLayout PrepareSkinText(XmlDoc& layout, std::u16string_view text,
     return result;
 }
 
-SkinTextLayout PrepareSkinString(XmlDoc& layout, XmlDoc& strings, std::u16string_view section,
-                                 std::u16string_view key, int32_t dx, int32_t dy, uint32_t format) {
+SkinTextLayout PrepareSkinString(const XmlDoc& layout, const XmlDoc& strings,
+                                 std::u16string_view section, std::u16string_view key, int32_t dx,
+                                 int32_t dy, uint32_t format) {
     return PrepareSkinText(layout, SkinValue(strings, section, key), section, key, dx, dy, format);
 }
 

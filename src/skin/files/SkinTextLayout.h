@@ -34,13 +34,14 @@ struct SkinTextLayout {
 std::u16string ReplaceLineMarkers(std::u16string_view text);
 
 // Layout of `text` in the rectangle of section/key of the layout document.
-SkinTextLayout PrepareSkinText(XmlDoc& layout, std::u16string_view text,
+SkinTextLayout PrepareSkinText(const XmlDoc& layout, std::u16string_view text,
                                std::u16string_view section, std::u16string_view key, int32_t dx,
                                int32_t dy, uint32_t format);
 
 // The same with the text of section/key from the string document.
-SkinTextLayout PrepareSkinString(XmlDoc& layout, XmlDoc& strings, std::u16string_view section,
-                                 std::u16string_view key, int32_t dx, int32_t dy, uint32_t format);
+SkinTextLayout PrepareSkinString(const XmlDoc& layout, const XmlDoc& strings,
+                                 std::u16string_view section, std::u16string_view key, int32_t dx,
+                                 int32_t dy, uint32_t format);
 
 // For vertical centring or word break: shrinks the rectangle at top and bottom by half of
 // (rectangle height - measured text height), rounded toward zero, so that a text of several

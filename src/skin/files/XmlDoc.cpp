@@ -162,6 +162,7 @@ bool XmlDoc::ParseText() {
     } else {
         loadReport_ = std::move(saved) + u" " + result.problem;
     }
+    entries_.Clear();
     Rewind();
     return result.wellFormed;
 }
@@ -245,11 +246,26 @@ bool XmlDoc::EnterElement() {
     return true;
 }
 
+uint32_t XmlDoc::FindChild(uint32_t parent, std::u16string_view name) const {
+    if (parent >= table_.Size()) {
+        return 0;
+    }
+    return FindSibling(table_[parent].firstChild, name);
+}
+
 std::u16string XmlDoc::ChildText() const {
-    if (child_ == 0) {
+    return ElementText(child_);
+}
+
+std::u16string XmlDoc::ChildAttribute(std::u16string_view name) const {
+    return ElementAttribute(child_, name);
+}
+
+std::u16string XmlDoc::ElementText(uint32_t element) const {
+    if (element == 0 || element >= table_.Size()) {
         return {};
     }
-    const ElementRecord& record = table_[child_];
+    const ElementRecord& record = table_[element];
     if (record.firstChild != 0 || record.endTagLength == 0) {
         return {};
     }
@@ -276,13 +292,13 @@ std::u16string XmlDoc::ChildText() const {
     return out;
 }
 
-std::u16string XmlDoc::ChildAttribute(std::u16string_view name) const {
-    if (child_ == 0 || name.empty()) {
+std::u16string XmlDoc::ElementAttribute(uint32_t element, std::u16string_view name) const {
+    if (element == 0 || element >= table_.Size() || name.empty()) {
         return {};
     }
-    const ElementRecord& record = table_[child_];
+    const ElementRecord& record = table_[element];
     std::u16string_view text = text_;
-    uint32_t p = record.start + 1 + static_cast<uint32_t>(ElementName(child_).size());
+    uint32_t p = record.start + 1 + static_cast<uint32_t>(ElementName(element).size());
     uint32_t end = record.start + record.startTagLength - 1; // the '>'
     if (end > p && text[end - 1] == u'/') {
         --end;
@@ -328,6 +344,7 @@ void XmlDoc::ClearForLoad(uint32_t flags) {
     loadReport_.clear();
     table_.Clear();
     table_.Append();
+    entries_.Clear();
     Rewind();
 }
 

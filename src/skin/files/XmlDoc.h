@@ -11,6 +11,7 @@
 #pragma once
 
 #include "skin/files/ElementTable.h"
+#include "skin/files/EntryIndex.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -52,8 +53,8 @@ public:
     bool SetText(std::u16string text);
 
     // Rebuilds the element table from the document text, appends parse problems to LoadReport()
-    // and rewinds. True when the document is well formed: no problem found, one root element and
-    // nothing beside it.
+    // and rewinds; drops the entry index. True when the document is well formed: no problem found,
+    // one root element and nothing beside it.
     bool ParseText();
 
     // Navigation. The position is (current parent level, current element at that level, current
@@ -69,6 +70,19 @@ public:
     // Steps one level down: the current element becomes the parent level, the current child
     // becomes the current element. False when there is no current element.
     bool EnterElement();
+
+    // The first child of `parent` (0: the document level) called `name` (any element when
+    // empty), by the same name rule as the navigation calls; 0 when there is none. Moves nothing.
+    uint32_t FindChild(uint32_t parent, std::u16string_view name) const;
+
+    // Builds the (section, key) index that SkinValue and SkinAttribute answer from; worth it for
+    // documents read many times. A later parse drops it again.
+    void IndexEntries() { entries_.Build(*this); }
+    const EntryIndex& Entries() const { return entries_; }
+
+    // ChildText and ChildAttribute of any element (0 answers empty).
+    std::u16string ElementText(uint32_t element) const;
+    std::u16string ElementAttribute(uint32_t element, std::u16string_view name) const;
 
     // Text content of the current child: character references decoded, CDATA taken raw,
     // comments and processing instructions dropped; empty for an element with child elements,
@@ -109,6 +123,7 @@ private:
     std::u16string text_;
     std::u16string loadReport_;
     ElementTable table_;
+    EntryIndex entries_;
     uint32_t flags_ = 0;
     uint32_t parent_ = 0;
     uint32_t element_ = 0;

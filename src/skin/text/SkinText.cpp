@@ -30,14 +30,14 @@ gfx::Rect DrawSkinTextLayout(gfx::Painter& painter, const SkinTextLayout& layout
     return box;
 }
 
-void DrawSkinText(gfx::Painter& painter, XmlDoc& layout, std::u16string_view text,
+void DrawSkinText(gfx::Painter& painter, const XmlDoc& layout, std::u16string_view text,
                   std::u16string_view section, std::u16string_view key, int32_t dx, int32_t dy,
                   TextFormat format) {
     DrawSkinTextLayout(painter, PrepareSkinText(layout, text, section, key, dx, dy,
                                                 static_cast<uint32_t>(format)));
 }
 
-void DrawSkinString(gfx::Painter& painter, XmlDoc& layout, XmlDoc& strings,
+void DrawSkinString(gfx::Painter& painter, const XmlDoc& layout, const XmlDoc& strings,
                     std::u16string_view section, std::u16string_view key, int32_t dx, int32_t dy,
                     TextFormat format) {
     DrawSkinTextLayout(painter, PrepareSkinString(layout, strings, section, key, dx, dy,

@@ -20,10 +20,10 @@ void DrawSkinString(gfx::Painter& painter, std::u16string_view section, std::u16
                     int32_t dx, int32_t dy, gfx::TextFormat format);
 
 // With documents given, for dialogs that bring their own layout and for tests.
-void DrawSkinText(gfx::Painter& painter, XmlDoc& layout, std::u16string_view text,
+void DrawSkinText(gfx::Painter& painter, const XmlDoc& layout, std::u16string_view text,
                   std::u16string_view section, std::u16string_view key, int32_t dx, int32_t dy,
                   gfx::TextFormat format);
-void DrawSkinString(gfx::Painter& painter, XmlDoc& layout, XmlDoc& strings,
+void DrawSkinString(gfx::Painter& painter, const XmlDoc& layout, const XmlDoc& strings,
                     std::u16string_view section, std::u16string_view key, int32_t dx, int32_t dy,
                     gfx::TextFormat format);
 

@@ -16,6 +16,15 @@ namespace {
 constexpr gfx::SysColor kFrameColor = 0x00009B;
 constexpr std::u16string_view kLineMarker = u"\\r\\n";
 
+// Stores the value and repaints when it changed.
+template <typename T> void Update(ui::Window& button, T& member, T value) {
+    if (member == value) {
+        return;
+    }
+    member = std::move(value);
+    button.invalidate();
+}
+
 } // namespace
 
 CBitmapBtn::CBitmapBtn() : CBitmapBtn(Variant{}) {}
@@ -70,15 +79,80 @@ void CBitmapBtn::SetText(std::u16string value, int offset, bool fromLeft) {
 }
 
 void CBitmapBtn::SetFontFace(std::u16string face) {
-    fontFace = std::move(face);
+    Update(*this, fontFace, std::move(face));
+}
+
+void CBitmapBtn::SetFontSize(int size) {
+    Update(*this, fontSize, size);
+}
+
+void CBitmapBtn::SetFontWeight(int weight) {
+    Update(*this, fontWeight, weight);
+}
+
+void CBitmapBtn::SetTextFormat(int format) {
+    Update(*this, textFormat, format);
+}
+
+void CBitmapBtn::SetTextRect(std::optional<gfx::Rect> rect) {
+    Update(*this, textRect, rect);
+}
+
+void CBitmapBtn::SetCaptionColors(const CaptionColors& colors) {
+    if (colors == GetCaptionColors()) {
+        return;
+    }
+    colorNormal = colors.normal;
+    colorHot = colors.hot;
+    colorDisabled = colors.disabled;
+    colorPressed = colors.pressed;
     invalidate();
 }
 
+CBitmapBtn::CaptionColors CBitmapBtn::GetCaptionColors() const {
+    return {colorNormal, colorHot, colorDisabled, colorPressed};
+}
+
 void CBitmapBtn::SetChecked(bool value) {
-    if (checked == value) {
-        return;
+    Update(*this, checked, value);
+}
+
+void CBitmapBtn::SetCheckMode(bool value) {
+    Update(*this, checkMode, value);
+}
+
+void CBitmapBtn::SetInverseHover(bool value) {
+    Update(*this, inverseHover, value);
+}
+
+void CBitmapBtn::SetPressShift(bool value) {
+    Update(*this, pressShift, value);
+}
+
+void CBitmapBtn::SetDrawFrame(bool value) {
+    Update(*this, drawFrame, value);
+}
+
+void CBitmapBtn::SetAutoRepeat(bool value, std::chrono::milliseconds interval) {
+    autoRepeat = value;
+    repeatInterval = interval;
+}
+
+void CBitmapBtn::SetLookPicture(Look look, gfx::Surface picture) {
+    switch (look) {
+    case Look::Over:
+        imgOver = std::move(picture);
+        break;
+    case Look::Down:
+        imgDown = std::move(picture);
+        break;
+    case Look::Disabled:
+        imgDisabled = std::move(picture);
+        break;
+    case Look::Normal:
+        imgNormal = std::move(picture);
+        break;
     }
-    checked = value;
     invalidate();
 }
 

@@ -26,6 +26,15 @@ public:
         bool operator==(const LookChoice&) const = default;
     };
 
+    // Caption colours per look, with the defaults every button starts with.
+    struct CaptionColors {
+        gfx::SysColor normal = 0x565656;
+        gfx::SysColor hot = 0xFFFFFF; // hover and checked looks
+        gfx::SysColor disabled = 0x565656;
+        gfx::SysColor pressed = 0xFFFFFF; // pressed look in check mode
+        bool operator==(const CaptionColors&) const = default;
+    };
+
     CBitmapBtn();
     ~CBitmapBtn() override;
 
@@ -33,16 +42,60 @@ public:
     // "GLOBAL" section when the process's skin store has one.
     bool Create(ui::Window& parent, const gfx::Rect& rect, int id = 0);
 
+    // Everything that changes the button's picture goes through a setter, which repaints when
+    // the value changes; the getters read the same state.
     void SetText(std::u16string text, int offset = 0, bool fromLeft = true);
     const std::u16string& GetText() const { return text; }
+    int GetTextOffset() const { return textOffset; }
+    bool GetOffsetFromLeft() const { return offsetFromLeft; }
     void SetFontFace(std::u16string face);
+    const std::u16string& GetFontFace() const { return fontFace; }
+    void SetFontSize(int size);
+    int GetFontSize() const { return fontSize; }
+    void SetFontWeight(int weight);
+    int GetFontWeight() const { return fontWeight; }
+    // Bit 0 centred, bit 1 right-aligned (neither: left), bit 4 word-wrapped lines.
+    void SetTextFormat(int format);
+    int GetTextFormat() const { return textFormat; }
+    // A caption rectangle in place of the client rectangle; none goes back to the client's.
+    void SetTextRect(std::optional<gfx::Rect> rect);
+    const std::optional<gfx::Rect>& GetTextRect() const { return textRect; }
+    void SetCaptionColors(const CaptionColors& colors);
+    CaptionColors GetCaptionColors() const;
+
     void SetChecked(bool value);
     bool GetChecked() const { return checked; }
+    // Toggles checked on each left click and reports the toggle.
+    void SetCheckMode(bool value);
+    bool GetCheckMode() const { return checkMode; }
+    // The over picture while idle, the normal one while hovered, checked or pressed.
+    void SetInverseHover(bool value);
+    bool GetInverseHover() const { return inverseHover; }
+    // Pressed, the picture is drawn one pixel lower.
+    void SetPressShift(bool value);
+    bool GetPressShift() const { return pressShift; }
+    void SetDrawFrame(bool value);
+    bool GetDrawFrame() const { return drawFrame; }
+    // Take the keyboard focus when the cursor enters.
+    void SetFocusOnHover(bool value) { focusOnHover = value; }
+    bool GetFocusOnHover() const { return focusOnHover; }
+    // While held, the parent hears of it every `interval`.
+    void SetAutoRepeat(bool value,
+                       std::chrono::milliseconds interval = std::chrono::milliseconds(100));
+    bool GetAutoRepeat() const { return autoRepeat; }
+    std::chrono::milliseconds GetRepeatInterval() const { return repeatInterval; }
+    bool GetHover() const { return hover; }
+
     void SetTooltipText(const std::string& tip);
     // The look for a state, by the table of the button's mode.
     virtual LookChoice ChooseLook(const DrawState& state) const;
     const gfx::Surface& LookPicture(Look look) const;
+    // Replaces one of the four looks (each of the button's size).
+    void SetLookPicture(Look look, gfx::Surface picture);
 
+protected:
+    // The button's state, read by the derived buttons' drawing; outside code goes through the
+    // setters above so that nothing changes without a repaint.
     gfx::Surface imgNormal, imgOver, imgDown, imgDisabled;
     bool hover = false;
     bool checked = false;
@@ -66,7 +119,6 @@ public:
     gfx::SysColor colorDisabled = 0x565656;
     gfx::SysColor colorPressed = 0xFFFFFF;
 
-protected:
     // What the updater's copy does differently.
     struct Variant {
         bool tooltip = true;

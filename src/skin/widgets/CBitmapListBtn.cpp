@@ -25,6 +25,43 @@ void CBitmapListBtn::SetIcons(const gfx::Surface* sourceA, const gfx::Surface* s
     invalidate();
 }
 
+void CBitmapListBtn::SetIconMask(int mask) {
+    if (mask != iconMask) {
+        iconMask = mask;
+        invalidate();
+    }
+}
+
+void CBitmapListBtn::SetIconPosition(int x, int y) {
+    if (x != iconX || y != iconY) {
+        iconX = x;
+        iconY = y;
+        invalidate();
+    }
+}
+
+void CBitmapListBtn::SetIconFill(std::int64_t fill) {
+    if (fill != iconFill) {
+        iconFill = fill;
+        invalidate();
+    }
+}
+
+void CBitmapListBtn::SetDrawImage(bool value) {
+    if (value != drawImage) {
+        drawImage = value;
+        invalidate();
+    }
+}
+
+void CBitmapListBtn::SetNumberOffset(int dx, int dy) {
+    if (dx != numberDx || dy != numberDy) {
+        numberDx = dx;
+        numberDy = dy;
+        invalidate();
+    }
+}
+
 void CBitmapListBtn::SetTextWithNumber(std::u16string value, int offset, int newNumber) {
     if (value == text && offset == textOffset && newNumber == number) {
         return;

@@ -18,6 +18,22 @@ public:
     // The rectangle the shown icons cover (client coordinates); empty when none is shown.
     gfx::Rect IconRect() const;
 
+    // Bit 0 shows iconA, bit 1 iconB, -1 both.
+    void SetIconMask(int mask);
+    int GetIconMask() const { return iconMask; }
+    // Moves the shown icons to (x, y).
+    void SetIconPosition(int x, int y);
+    // Fills the shown icon's inside with a colour (a swatch in its frame); -1 for none.
+    void SetIconFill(std::int64_t fill);
+    std::int64_t GetIconFill() const { return iconFill; }
+    // false draws only the texts and the resource icon.
+    void SetDrawImage(bool value);
+    bool GetDrawImage() const { return drawImage; }
+    int GetNumber() const { return number; }
+    void SetNumberOffset(int dx, int dy);
+
+protected:
+    // State behind the setters above.
     gfx::Surface iconA, iconB;
     int iconMask = 0;
     int iconX = 0;
@@ -32,7 +48,6 @@ public:
     int resY = 0;
     const gfx::Surface* resourcePicture = nullptr;
 
-protected:
     void drawItem(gfx::Painter& painter, const DrawState& state) override;
     void onButtonDown(ui::MouseButton button, gfx::Point p, unsigned keys) override;
     void onMouseWheel(int delta, gfx::Point screen, unsigned keys) override;

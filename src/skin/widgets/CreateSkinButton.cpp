@@ -7,47 +7,63 @@
 
 namespace lumetta {
 
+namespace {
+
+// A look cut at `cut` from a dialog-sized picture; a missing picture leaves the look as it was.
+void CutLook(CBitmapBtn& button, CBitmapBtn::Look look, const gfx::Surface* source,
+             const gfx::Rect& cut) {
+    if (!source || source->empty()) {
+        return;
+    }
+    gfx::Surface picture;
+    CutImage(picture, source, cut);
+    button.SetLookPicture(look, std::move(picture));
+}
+
+} // namespace
+
 SkinRect CreateSkinButton(CBitmapBtn& button, std::u16string_view section, std::u16string_view key,
-                          const SkinContext& context, ui::Window& parent, bool readText,
-                          int textFormat, int fontSize, const std::function<void()>& maskError) {
+                          const SkinContext& context, ui::Window& parent,
+                          const SkinButtonOptions& options) {
     SkinStore& store = SkinStore::Process();
-    XmlDoc& layout = context.layout ? *context.layout : store.Layout();
+    const XmlDoc& layout = context.layout ? *context.layout : store.Layout();
     SkinRect entry = ParseSkinRect(SkinValue(layout, section, key));
     const gfx::Rect rect{entry.left + context.dx, entry.top + context.dy, entry.right + context.dx,
                          entry.bottom + context.dy};
-    button.Create(parent, rect, 0);
+    button.Create(parent, rect, options.id);
     const gfx::Rect cut = context.wholeImage ? gfx::Rect{0, 0, rect.width(), rect.height()} : rect;
-    CutImage(button.imgNormal, context.normal, cut);
-    CutImage(button.imgOver, context.over, cut);
-    CutImage(button.imgDown, context.down, cut);
-    CutImage(button.imgDisabled, context.disabled, cut);
+    using Look = CBitmapBtn::Look;
+    CutLook(button, Look::Normal, context.normal, cut);
+    CutLook(button, Look::Over, context.over, cut);
+    CutLook(button, Look::Down, context.down, cut);
+    CutLook(button, Look::Disabled, context.disabled, cut);
     if (context.mask && !context.mask->empty()) {
         auto region = RegionFromMask(*context.mask);
         if (!region || !button.setRegion(std::move(region))) {
             button.setRegion(std::nullopt);
-            if (maskError) {
-                maskError();
+            if (options.maskError) {
+                options.maskError();
             } else {
                 ui::messageBox(&parent, "error", "");
             }
         }
         button.invalidate();
     }
-    if (readText) {
+    if (options.readText) {
         const std::u16string offset = SkinAttribute(layout, section, key, u"OFFSETX");
         const std::u16string face = SkinAttribute(layout, section, key, u"FONT");
         if (!face.empty()) {
-            button.fontFace = face;
+            button.SetFontFace(face);
         }
         button.SetText(SkinValue(store.Strings(), section, key), SkinNumber(offset), true);
     }
-    button.textFormat = textFormat;
-    if (fontSize != -1) {
-        button.fontSize = fontSize;
-    } else if (readText) {
+    button.SetTextFormat(options.textFormat);
+    if (options.fontSize != -1) {
+        button.SetFontSize(options.fontSize);
+    } else if (options.readText) {
         const std::u16string size = SkinAttribute(layout, section, key, u"SIZE");
         if (!size.empty()) {
-            button.fontSize = SkinNumber(size);
+            button.SetFontSize(SkinNumber(size));
         }
     }
     button.invalidate();

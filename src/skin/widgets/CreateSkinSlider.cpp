@@ -10,7 +10,7 @@ SkinRect CreateSkinSlider(CPngHSliderBar& slider, int id, const SkinContext& con
                           std::u16string_view section, std::u16string_view key, int max,
                           ui::Window& parent, const SliderThumbFiles& thumbs,
                           bool thumbTopAligned) {
-    XmlDoc& layout = context.layout ? *context.layout : SkinStore::Process().Layout();
+    const XmlDoc& layout = context.layout ? *context.layout : SkinStore::Process().Layout();
     SkinRect entry = ParseSkinRect(SkinValue(layout, section, key));
     const gfx::Rect rect{entry.left + context.dx, entry.top + context.dy, entry.right + context.dx,
                          entry.bottom + context.dy};

@@ -20,7 +20,7 @@ struct SkinContext {
     // true: the pictures are the control's own and are cut from (0, 0).
     bool wholeImage = false;
     // The layout document entries are read from; null means the process's skin layout.
-    XmlDoc* layout = nullptr;
+    const XmlDoc* layout = nullptr;
     std::int32_t dx = 0;
     std::int32_t dy = 0;
 };

@@ -8,9 +8,9 @@
 #include "platform/ui/MessageBox.h"
 #include "skin/files/SkinLookup.h"
 #include "skin/files/Utf16Text.h"
-#include "skin/widgets/CreateSkinButton.h"
 #include "updater/app/CWarning.h"
 #include "updater/app/DialogMessageSink.h"
+#include "updater/app/UpdaterButton.h"
 #include "updater/flash/UpdaterMessages.h"
 #include "updater/resources/UpdaterResources.h"
 
@@ -97,26 +97,15 @@ bool CReflasherDlg::reportBlockedKeyboard() const {
     return true;
 }
 
-CBitmapBtn* CReflasherDlg::makeButton(std::u16string_view key) {
-    SkinContext context;
-    context.normal = &background_;
-    context.over = &over_;
-    context.down = &over_;
-    context.disabled = &disabled_;
-    context.layout = &layout_;
-    auto button = std::make_unique<CUpdaterBitmapBtn>();
-    CreateSkinButton(*button, u"CONFIRM", key, context, *this, false, 1, -1);
-    return static_cast<CBitmapBtn*>(&adopt(std::move(button)));
-}
-
 void CReflasherDlg::buildLook() {
     layout_ = loadUpdaterLayout();
     background_ = loadUpdaterPicture("JPG", updater_res::kMainNormal);
     over_ = loadUpdaterPicture("JPG", updater_res::kMainOver);
     disabled_ = loadUpdaterPicture("JPG", updater_res::kMainDisabled);
-    close_ = makeButton(u"BUTTON_CLOSE");
-    ok_ = makeButton(u"BUTTON_OK");
-    cancel_ = makeButton(u"BUTTON_CANCEL");
+    const UpdaterButtonLooks looks{background_, over_, disabled_, layout_};
+    close_ = addUpdaterButton(*this, looks, u"CONFIRM", u"BUTTON_CLOSE");
+    ok_ = addUpdaterButton(*this, looks, u"CONFIRM", u"BUTTON_OK");
+    cancel_ = addUpdaterButton(*this, looks, u"CONFIRM", u"BUTTON_CANCEL");
     barBackground_ = loadUpdaterPicture("JPG", updater_res::kBarBackground);
     barFill_ = loadUpdaterPicture("JPG", updater_res::kBarFill);
     if (SkinNumber(SkinValue(layout_, u"UPDATE", u"BAR_ICON")) != 0) {

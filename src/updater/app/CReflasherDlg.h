@@ -67,7 +67,6 @@ private:
     // A silent run that found no keyboard says on standard error when one is there that this
     // user may not open; false when there is none.
     bool reportBlockedKeyboard() const;
-    CBitmapBtn* makeButton(std::u16string_view key);
     void drawTexts(gfx::Painter& painter);
     void drawProgress(gfx::Painter& painter);
     void showPending();

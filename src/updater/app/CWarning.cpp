@@ -2,7 +2,7 @@
 
 #include "platform/gfx/Painter.h"
 #include "platform/ui/MessageBox.h"
-#include "skin/widgets/CreateSkinButton.h"
+#include "updater/app/UpdaterButton.h"
 #include "updater/app/UpdaterLook.h"
 #include "updater/resources/UpdaterResources.h"
 
@@ -12,18 +12,6 @@ namespace lumetta {
 
 CWarning::CWarning(int kind)
     : ui::Dialog(ui::templates::UpdaterResult), kind_(std::clamp(kind, 1, 3)) {}
-
-CBitmapBtn* CWarning::makeButton(std::u16string_view key) {
-    SkinContext context;
-    context.normal = &background_;
-    context.over = &over_;
-    context.down = &over_;
-    context.disabled = &disabled_;
-    context.layout = &layout_;
-    auto button = std::make_unique<CUpdaterBitmapBtn>();
-    CreateSkinButton(*button, u"SUCCESS", key, context, *this, false, 1, -1);
-    return static_cast<CBitmapBtn*>(&adopt(std::move(button)));
-}
 
 bool CWarning::onInitDialog() {
     const auto& ids = updater_res::kResultPictures[kind_ - 1];
@@ -43,8 +31,9 @@ bool CWarning::onInitDialog() {
         setRegion(std::nullopt);
         ui::messageBox(this, "error", "");
     }
-    close_ = makeButton(u"BUTTON_CLOSE");
-    ok_ = makeButton(u"BUTTON_OK");
+    const UpdaterButtonLooks looks{background_, over_, disabled_, layout_};
+    close_ = addUpdaterButton(*this, looks, u"SUCCESS", u"BUTTON_CLOSE");
+    ok_ = addUpdaterButton(*this, looks, u"SUCCESS", u"BUTTON_OK");
     centerOn();
     return true;
 }

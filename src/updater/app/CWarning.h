@@ -28,8 +28,6 @@ protected:
     void onButtonDown(ui::MouseButton button, gfx::Point p, unsigned keys) override;
 
 private:
-    CBitmapBtn* makeButton(std::u16string_view key);
-
     int kind_;
     XmlDoc layout_;
     gfx::Surface background_, over_, disabled_;

@@ -13,6 +13,7 @@ XmlDoc loadUpdaterLayout() {
     layout.LoadFromMemory(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     layout.ParseText();
+    layout.IndexEntries();
     return layout;
 }
 

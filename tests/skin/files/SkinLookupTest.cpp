@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,94 @@ TEST(SkinLookup, EmptyOrBrokenDocumentsAnswerEmpty) {
     XmlDoc truncated;
     truncated.SetText(u"<root><MAIN><A>1</A><B>2</B></MAIN><LED><C>3</C>");
     EXPECT_EQ(SkinValue(truncated, u"MAIN", u"B"), u"");
+}
+
+// The walk as the document's cursor does it: the answer every lookup must give.
+uint32_t CursorWalk(XmlDoc& document, std::u16string_view section, std::u16string_view key) {
+    if (section.empty() || key.empty()) {
+        return 0;
+    }
+    document.Rewind();
+    while (document.SeekChild(section)) {
+        document.EnterElement();
+        if (document.SeekChild(key)) {
+            return document.CurrentChild();
+        }
+    }
+    return 0;
+}
+
+std::string Narrow(std::u16string_view s) {
+    return std::string(s.begin(), s.end());
+}
+
+TEST(SkinLookupIndex, AnswersExactlyAsTheWalkOnAwkwardDocuments) {
+    struct Case {
+        const char* what;
+        std::u16string_view text;
+        uint32_t flags = 0;
+    };
+    const std::vector<Case> cases = {
+        {"duplicate sections and keys",
+         u"<r><S><A>1</A><A>2</A></S><S><A>3</A><B>4</B></S><T><A>5</A></T></r>"},
+        {"nested same-named sections, shallower wins",
+         u"<r><S><A>1</A><S><B>2</B><A>x</A><S><C>3</C><B>y</B></S></S><S><D>no</D></S></S></r>"},
+        {"key named like its section", u"<r><S><X>1</X><S>inner</S><S><S>2</S></S></S></r>"},
+        {"nested entries are not entries", u"<r><S><G><A>deep</A></G><B></B><C/></S></r>"},
+        {"empty values", u"<r><S><A></A><B/><C> </C><D><![CDATA[]]></D></S></r>"},
+        {"entries outside sections", u"<A>top</A><r><A>1</A><S><A>2</A></S></r><S><A>3</A></S>"},
+        {"no root", u"<!-- nothing -->"},
+        {"root only", u"<r/>"},
+        {"names with brackets", u"<r><S><A[1]>1</A[1]><A>2</A></S><S[2]><A>3</A></S[2]></r>"},
+        {"unclosed and stray tags", u"<r><S><A>1</X><B>2<C>3</S><S><D>4</D></S></r>"},
+        {"case differs", u"<r><s><a>1</a></s><S><A>2</A><a>3</a></S></r>"},
+        {"case differs, ignored", u"<r><s><a>1</a></s><S><A>2</A><a>3</a></S></r>",
+         XmlDoc::FlagIgnoreCase},
+        {"attributes and references",
+         u"<r><S><A F='x' G=\"y\">a&amp;b</A><A F='second'>c</A></S></r>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XmlDoc walked;
+        walked.SetFlags(c.flags);
+        walked.SetText(std::u16string(c.text));
+        XmlDoc indexed;
+        indexed.SetFlags(c.flags);
+        indexed.SetText(std::u16string(c.text));
+        indexed.IndexEntries();
+        ASSERT_TRUE(indexed.Entries().Built());
+        ASSERT_FALSE(walked.Entries().Built());
+
+        // Every name in the document against every other, plus misses and names with tails.
+        std::set<std::u16string> names = {u"", u"MISSING", u"S x", u"S=1", u"A/", u"A[1]", u"a"};
+        for (uint32_t i = 1; i < indexed.Elements().Size(); ++i) {
+            names.insert(std::u16string(indexed.ElementName(i)));
+        }
+        for (const std::u16string& section : names) {
+            for (const std::u16string& key : names) {
+                SCOPED_TRACE(Narrow(section) + "/" + Narrow(key));
+                const uint32_t expected = CursorWalk(walked, section, key);
+                EXPECT_EQ(SkinEntry(indexed, section, key), expected);
+                EXPECT_EQ(SkinEntry(walked, section, key), expected);
+                EXPECT_EQ(SkinValue(indexed, section, key), walked.ElementText(expected));
+                EXPECT_EQ(SkinAttribute(indexed, section, key, u"F"),
+                          walked.ElementAttribute(expected, u"F"));
+            }
+        }
+    }
+}
+
+TEST(SkinLookupIndex, AParseDropsTheIndex) {
+    XmlDoc doc;
+    doc.SetText(u"<r><S><A>old</A></S></r>");
+    doc.IndexEntries();
+    ASSERT_EQ(SkinValue(doc, u"S", u"A"), u"old");
+    doc.SetText(u"<r><S><B>pad</B><A>new</A></S></r>");
+    EXPECT_FALSE(doc.Entries().Built());
+    EXPECT_EQ(SkinValue(doc, u"S", u"A"), u"new");
+    doc.IndexEntries();
+    doc.LoadFromMemory("<r><S><A>loaded</A></S></r>");
+    EXPECT_FALSE(doc.Entries().Built()) << "a load empties the table the index points into";
 }
 
 TEST_F(SkinLookupTest, FunctionDisplayNames) {

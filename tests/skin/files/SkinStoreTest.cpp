@@ -48,6 +48,7 @@ TEST_F(SkinStoreTest, LoadsTheThreeDocuments) {
     EXPECT_EQ(store.SkinValueOf(u"INFO", u"SW_VERSION"), u"1.2");
     EXPECT_EQ(store.StringValue(u"MAIN", u"STR_TITLE"), u"Hello\\r\\nWorld");
     EXPECT_EQ(store.LayoutValue(u"MAIN", u"BUTTON_OK"), u"B,1,2,3,4,,0");
+    EXPECT_TRUE(store.Layout().Entries().Built()) << "pages look up from the index";
     EXPECT_EQ(store.FunctionDisplayName(0x100F), u"Off");
     EXPECT_EQ(store.LoadInfoLine(), u"APP Load Info: Size=1366x768/ Skin=1 Str=1 Btn=1");
     EXPECT_EQ(store.ExePathLine(), u"Exe Path: " + std::u16string(folder_.u16string()) + u"/");

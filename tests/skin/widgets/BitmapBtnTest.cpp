@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace lumetta::test {
 namespace {
 
@@ -32,10 +35,10 @@ struct ButtonFixture {
     ButtonFixture() {
         parent.createTop(Rect::fromSize(40, 40, 200, 100));
         button.Create(parent, Rect::fromSize(20, 20, 60, 30));
-        button.imgNormal = solid({60, 30}, kNormal);
-        button.imgOver = solid({60, 30}, kOver);
-        button.imgDown = solid({60, 30}, kDown);
-        button.imgDisabled = solid({60, 30}, kDisabled);
+        button.SetLookPicture(Look::Normal, solid({60, 30}, kNormal));
+        button.SetLookPicture(Look::Over, solid({60, 30}, kOver));
+        button.SetLookPicture(Look::Down, solid({60, 30}, kDown));
+        button.SetLookPicture(Look::Disabled, solid({60, 30}, kDisabled));
         h.pump();
         parent.log.clear();
     }
@@ -47,6 +50,11 @@ struct ButtonFixture {
         }
         return n;
     }
+};
+
+// Hover is the button's own tracking; the look table is driven here without a pointer.
+struct HoverableBtn : CBitmapBtn {
+    using CBitmapBtn::hover;
 };
 
 TEST(BitmapBtn, LookTables) {
@@ -70,13 +78,13 @@ TEST(BitmapBtn, LookTables) {
         {true, false, false, false, true, false, Look::Down},
         {true, false, false, false, false, false, Look::Normal},
     };
-    CBitmapBtn button;
+    HoverableBtn button;
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const Row& r = rows[i];
-        button.checkMode = r.checkMode;
-        button.inverseHover = r.inverseHover;
+        button.SetCheckMode(r.checkMode);
+        button.SetInverseHover(r.inverseHover);
         button.hover = r.hover;
-        button.checked = r.checked;
+        button.SetChecked(r.checked);
         ui::PushButton::DrawState state;
         state.pressed = r.pressed;
         state.disabled = r.disabled;
@@ -84,15 +92,46 @@ TEST(BitmapBtn, LookTables) {
     }
 }
 
+TEST(BitmapBtn, EverySetterThatChangesThePictureRepaints) {
+    constexpr gfx::Pixel kOther = 0xFFC0C000;
+    struct Row {
+        const char* setter;
+        std::function<void(CBitmapBtn&)> apply;
+        gfx::Point at;
+        gfx::Pixel shown;
+    };
+    const std::vector<Row> rows = {
+        {"SetChecked", [](CBitmapBtn& b) { b.SetChecked(true); }, {30, 15}, kDown},
+        {"SetInverseHover", [](CBitmapBtn& b) { b.SetInverseHover(true); }, {30, 15}, kOver},
+        {"SetLookPicture",
+         [&](CBitmapBtn& b) {
+             b.SetLookPicture(Look::Normal, solid({60, 30}, kOther));
+         },
+         {30, 15},
+         kOther},
+        {"SetDrawFrame",
+         [](CBitmapBtn& b) { b.SetDrawFrame(true); },
+         {0, 0},
+         gfx::pixelFromSysColor(0x00009B)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.setter);
+        ButtonFixture f;
+        ASSERT_NE(f.h.snapshot(f.button).pixel(r.at.x, r.at.y), r.shown);
+        r.apply(f.button);
+        EXPECT_EQ(f.h.snapshot(f.button).pixel(r.at.x, r.at.y), r.shown);
+    }
+}
+
 TEST(BitmapBtn, HoverCapturesAndShowsTheOverLookUntilThePointerLeaves) {
     ButtonFixture f;
     EXPECT_EQ(f.shown(), kNormal);
     f.h.move(f.button, {10, 10});
-    EXPECT_TRUE(f.button.hover);
+    EXPECT_TRUE(f.button.GetHover());
     EXPECT_TRUE(f.button.hasCapture());
     EXPECT_EQ(f.shown(), kOver);
     f.h.move(f.parent, {150, 80});
-    EXPECT_FALSE(f.button.hover);
+    EXPECT_FALSE(f.button.GetHover());
     EXPECT_FALSE(f.button.hasCapture());
     EXPECT_EQ(f.shown(), kNormal);
     // Every move reached the parent in its own coordinates.
@@ -105,21 +144,21 @@ TEST(BitmapBtn, HoverCapturesAndShowsTheOverLookUntilThePointerLeaves) {
 
 TEST(BitmapBtn, CheckModeFlipsOnEachClickAndReportsTheToggle) {
     ButtonFixture f;
-    f.button.checkMode = true;
+    f.button.SetCheckMode(true);
     f.h.click(f.button, {10, 10});
-    EXPECT_TRUE(f.button.checked);
+    EXPECT_TRUE(f.button.GetChecked());
     EXPECT_EQ(f.commands(SKIN_CMD_TOGGLED), 1);
     EXPECT_EQ(f.commands(ui::makeWParam(0, ui::notify::Clicked)), 0);
     f.h.move(f.parent, {150, 80});
     EXPECT_EQ(f.shown(), kDown);
     f.h.click(f.button, {10, 10});
-    EXPECT_FALSE(f.button.checked);
+    EXPECT_FALSE(f.button.GetChecked());
     EXPECT_EQ(f.commands(SKIN_CMD_TOGGLED), 2);
 }
 
 TEST(BitmapBtn, AutoRepeatPostsWhileHeldAndStopsAtTheRelease) {
     ButtonFixture f;
-    f.button.autoRepeat = true;
+    f.button.SetAutoRepeat(true);
     f.h.press(f.button, {10, 10});
     f.h.advance(std::chrono::milliseconds(1000));
     const int held = f.commands(SKIN_CMD_REPEAT);
@@ -137,7 +176,7 @@ TEST(BitmapBtn, TheUpdatersButtonWaitsLongerForTheFirstRepeatAndKeepsQuietOnPres
     parent.createTop(Rect::fromSize(40, 40, 200, 100));
     CUpdaterBitmapBtn button;
     button.Create(parent, Rect::fromSize(20, 20, 60, 30));
-    button.autoRepeat = true;
+    button.SetAutoRepeat(true);
     h.pump();
     parent.log.clear();
     h.press(button, {5, 5});
@@ -183,17 +222,19 @@ TEST(CreateSkinButton, CutsEachLookAtTheButtonsRectangle) {
     context.layout = &layout;
     CBitmapBtn button;
     const SkinRect r =
-        CreateSkinButton(button, u"MAIN", u"BUTTON_A", context, parent, false, 1, -1);
+        CreateSkinButton(button, u"MAIN", u"BUTTON_A", context, parent, {.textFormat = 2});
     EXPECT_EQ(button.rect(), (Rect{100, 50, 160, 80}));
     EXPECT_EQ(r.Width(), 60);
-    ASSERT_EQ(button.imgOver.size(), (gfx::Size{60, 30}));
-    EXPECT_EQ(button.imgOver.pixel(0, 0), over.pixel(100, 50));
-    EXPECT_EQ(button.imgOver.pixel(59, 29), over.pixel(159, 79));
-    EXPECT_TRUE(button.imgNormal.empty()) << "a missing picture leaves the look empty";
+    ASSERT_EQ(button.LookPicture(Look::Over).size(), (gfx::Size{60, 30}));
+    EXPECT_EQ(button.LookPicture(Look::Over).pixel(0, 0), over.pixel(100, 50));
+    EXPECT_EQ(button.LookPicture(Look::Over).pixel(59, 29), over.pixel(159, 79));
+    EXPECT_TRUE(button.LookPicture(Look::Normal).empty())
+        << "a missing picture leaves the look empty";
 
     CBitmapBtn* group[] = {&button, nullptr};
     EXPECT_EQ(SelectInGroup(&button, group), 0);
-    EXPECT_TRUE(button.checked);
+    EXPECT_EQ(button.GetTextFormat(), 2);
+    EXPECT_TRUE(button.GetChecked());
     EXPECT_EQ(SelectInGroup(&parent, group), -1);
 }
 

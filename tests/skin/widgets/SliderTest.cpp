@@ -166,7 +166,7 @@ TEST(ColorBtn, SwatchTakesCoverageFromTheShapesRedByte) {
     page.createTop(Rect::fromSize(0, 0, 200, 100));
     CColorBtn button;
     button.Create(page, Rect::fromSize(10, 10, 40, 20));
-    button.imgNormal = solid({40, 20}, 0xFF000000);
+    button.SetLookPicture(CBitmapBtn::Look::Normal, solid({40, 20}, 0xFF000000));
     gfx::Surface shape(8, 4);
     shape.fill(0xFF000000);
     shape.setPixel(1, 1, gfx::makePixel(255, 128, 7, 9));
