@@ -14,6 +14,8 @@ function(lumetta_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Shared helpers are included as "support/...".
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
       LUMETTA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" LUMETTA_BINARY_DIR="${CMAKE_BINARY_DIR}")
   set(labels unit)
@@ -53,6 +55,7 @@ function(lumetta_bench name)
   find_package(benchmark REQUIRED)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE LUMETTA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endfunction()
 

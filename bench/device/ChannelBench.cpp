@@ -4,9 +4,9 @@
 #include "device/channel/CUSBDriver.h"
 #include "shell/session/DeviceSession.h"
 
-#include "KbsimProcess.h"
 #include "TestKeyMaps.h"
 #include "lighting/model/LayerDefaults.h"
+#include "support/KbsimProcess.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 #include "lighting/preview/KeyHint.h"
 #include "lighting/preview/LivePreview.h"
 
-#include "KbsimProcess.h"
+#include "support/KbsimProcess.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,12 +5,12 @@
 // answer frame). Counters: wall and floor in ms, their ratio, CPU time of the whole process and
 // its share of the wall time.
 
-#include "SimulatedKeyboard.h"
 #include "TestPackage.h"
 #include "device/channel/HidlinkApi.h"
 #include "platform/core/DelayMicroseconds.h"
 #include "platform/core/EventLoop.h"
 #include "platform/core/WorkerThread.h"
+#include "support/KbsimProcess.h"
 #include "updater/flash/CUSBDriver.h"
 #include "updater/flash/FlashSequence.h"
 #include "updater/flash/IAP_CUSBDriver.h"
@@ -85,7 +85,7 @@ double quantile(std::vector<double> values, double q) {
 }
 
 // Restarts the keyboard from its firmware into its bootloader, as the updater's dialog does.
-bool enterBootloader(const SimulatedKeyboard& keyboard) {
+bool enterBootloader(const testing::KbsimProcess& keyboard) {
     if (!keyboard.waitForMode("firmware")) {
         return false;
     }
@@ -106,7 +106,7 @@ void BM_FlashDemonstrationImage(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    SimulatedKeyboard keyboard;
+    testing::KbsimProcess keyboard;
     if (!keyboard.running()) {
         state.SkipWithError("the simulated keyboard did not start");
         return;
@@ -194,7 +194,7 @@ void BM_FlashDemonstrationImage(benchmark::State& state) {
 
 // One bootloader transaction: its 3 ms write pause and the answer within it.
 void BM_BootloaderTransaction(benchmark::State& state) {
-    SimulatedKeyboard keyboard;
+    testing::KbsimProcess keyboard;
     keyboard.exportRoots();
     if (!keyboard.running() || !enterBootloader(keyboard)) {
         state.SkipWithError("no keyboard in its bootloader");

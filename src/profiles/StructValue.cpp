@@ -1,5 +1,7 @@
 #include "profiles/StructValue.h"
 
+#include "platform/os/HexDigit.h"
+
 #include <vector>
 
 namespace lumetta {
@@ -7,19 +9,6 @@ namespace lumetta {
 namespace {
 
 constexpr char16_t HEX_DIGITS[] = u"0123456789ABCDEF";
-
-int digitValue(char16_t c) {
-    if (c >= u'0' && c <= u'9') {
-        return c - u'0';
-    }
-    if (c >= u'A' && c <= u'F') {
-        return c - u'A' + 10;
-    }
-    if (c >= u'a' && c <= u'f') {
-        return c - u'a' + 10;
-    }
-    return -1;
-}
 
 void appendByte(std::u16string& out, std::uint8_t byte) {
     out.push_back(HEX_DIGITS[byte >> 4]);
@@ -46,8 +35,8 @@ bool decodeStructValue(std::u16string_view value, std::span<std::uint8_t> block)
     }
     std::vector<std::uint8_t> bytes(block.size() + 1);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const int high = digitValue(value[2 * i]);
-        const int low = digitValue(value[2 * i + 1]);
+        const int high = os::hexDigitValue(value[2 * i]);
+        const int low = os::hexDigitValue(value[2 * i + 1]);
         if (high < 0 || low < 0) {
             return false;
         }

@@ -31,13 +31,6 @@ constexpr std::uint8_t WRITE_ANSWER_SUB = 0x02;
 // What the checksum fault adds to a correct sum.
 constexpr std::uint32_t CHECKSUM_FAULT = 0x5A5A5A5A;
 
-EngineOutcome answered(const Report& answer, bool changed = false) {
-    EngineOutcome outcome;
-    outcome.answer = answer;
-    outcome.stateChanged = changed;
-    return outcome;
-}
-
 EngineOutcome answeredWith(const Report& request, std::uint32_t value) {
     Report answer = answerFor(request);
     writeU32(&answer[4], value);

@@ -1,6 +1,6 @@
 #include "kbsim/ControlClient.h"
 
-#include "platform/hid/UniqueFd.h"
+#include "platform/os/UniqueFd.h"
 
 #include <cerrno>
 #include <cstring>
@@ -57,7 +57,7 @@ bool readReply(int fd, std::string& reply) {
 } // namespace
 
 int runControlClient(const std::filesystem::path& socketPath, const std::string& command) {
-    hid::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    os::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);

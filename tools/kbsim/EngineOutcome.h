@@ -26,4 +26,13 @@ struct EngineOutcome {
     bool stateChanged = false;
 };
 
+// The outcome of a request the keyboard answers at once; `changed` when the state file must
+// keep what it did.
+inline EngineOutcome answered(const Report& answer, bool changed = false) {
+    EngineOutcome outcome;
+    outcome.answer = answer;
+    outcome.stateChanged = changed;
+    return outcome;
+}
+
 } // namespace lumetta::kbsim

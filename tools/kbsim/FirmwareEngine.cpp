@@ -45,13 +45,6 @@ constexpr std::uint8_t EVENT_KIND_PROFILE_KEY = 3;
 constexpr std::size_t ENTRIES_PER_REPORT = 5;
 constexpr std::size_t LEDS_PER_COLOR_CHUNK = 16;
 
-EngineOutcome answered(const Report& answer, bool changed = false) {
-    EngineOutcome outcome;
-    outcome.answer = answer;
-    outcome.stateChanged = changed;
-    return outcome;
-}
-
 EngineOutcome refused(const Report& request) {
     return answered(refusalFor(request));
 }

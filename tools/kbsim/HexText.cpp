@@ -1,25 +1,12 @@
 #include "kbsim/HexText.h"
 
+#include "platform/os/HexDigit.h"
+
 #include <charconv>
 
 namespace lumetta::kbsim {
 
-namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-} // namespace
+namespace {} // namespace
 
 std::string toHex(std::span<const std::uint8_t> bytes) {
     static constexpr char DIGITS[] = "0123456789abcdef";
@@ -39,8 +26,8 @@ std::optional<std::vector<std::uint8_t>> fromHex(std::string_view text) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int hi = hexDigit(text[i]);
-        const int lo = hexDigit(text[i + 1]);
+        const int hi = os::hexDigitValue(text[i]);
+        const int lo = os::hexDigitValue(text[i + 1]);
         if (hi < 0 || lo < 0) {
             return std::nullopt;
         }

@@ -139,7 +139,7 @@ std::string Simulator::prepareControlSocket() {
     if (!fs::exists(options_.controlSocket, code)) {
         return {};
     }
-    hid::UniqueFd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    os::UniqueFd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (probe &&
         ::connect(probe.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
         return "another simulator is running on " + options_.controlSocket.string();

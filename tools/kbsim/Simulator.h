@@ -3,8 +3,8 @@
 #include "kbsim/CommandLine.h"
 #include "kbsim/KeyboardDevice.h"
 #include "kbsim/ReportLog.h"
-#include "platform/hid/UniqueFd.h"
 #include "platform/hid/VirtualHidraw.h"
+#include "platform/os/UniqueFd.h"
 
 #include <memory>
 #include <string>
@@ -26,7 +26,7 @@ public:
 
 private:
     struct Client {
-        hid::UniqueFd fd;
+        os::UniqueFd fd;
         std::string input;
         std::string output;
         bool closing = false;
@@ -59,9 +59,9 @@ private:
     std::unique_ptr<hid::VirtualHidraw> commandNode_;
     std::vector<std::uint8_t> received_;
     KeyboardDevice::TimePoint lastReceived_{};
-    hid::UniqueFd timer_;
-    hid::UniqueFd signals_;
-    hid::UniqueFd listener_;
+    os::UniqueFd timer_;
+    os::UniqueFd signals_;
+    os::UniqueFd listener_;
     std::vector<std::unique_ptr<Client>> clients_;
     bool stopping_ = false;
     bool socketBound_ = false;

@@ -228,11 +228,16 @@ void HidlinkInstance::handleChanges() {
             }
             continue;
         }
+        bool suspended = false;
         {
             std::lock_guard lock(mutex_);
-            if (suspended_) {
-                continue;
+            suspended = suspended_;
+        }
+        if (suspended) {
+            if (options_.arrivalHandled) {
+                options_.arrivalHandled(change.node, false);
             }
+            continue;
         }
         if (findByNode(change.node) || pending_.count(change.node)) {
             continue;
@@ -249,6 +254,9 @@ void HidlinkInstance::retryArrivals() {
             continue;
         }
         Attempt attempt = tryAdd(it->first, true);
+        if (options_.arrivalHandled) {
+            options_.arrivalHandled(it->first, attempt == Attempt::Added);
+        }
         if (attempt == Attempt::Retry && now() < arrival.giveUpAt) {
             arrival.nextTry = now() + kArrivalRetryStep;
             ++it;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace lumetta::hidlink {
@@ -31,6 +32,9 @@ struct InstanceOptions {
     core::Duration writeTimeout = std::chrono::seconds(1);
     // How long a node that appeared keeps being retried while its permissions settle.
     core::Duration arrivalPatience = std::chrono::seconds(1);
+    // Told on the monitor thread each time it has dealt with an arriving node: whether the node
+    // was taken on (false while it is retried, skipped, or the layer sleeps). Tests wait on it.
+    std::function<void(const std::string& node, bool added)> arrivalHandled;
 };
 
 // One instance of the layer. A monitor thread owns the list of open devices: it enumerates,
@@ -91,7 +95,7 @@ private:
 
     std::mutex commandMutex_;
     std::deque<Command> commands_;
-    hid::UniqueFd commandWake_;
+    os::UniqueFd commandWake_;
     std::unique_ptr<hid::HidrawWatch> watch_;
     std::unique_ptr<hid::SleepWatch> sleepWatch_;
     std::map<std::string, PendingArrival> pending_; // monitor thread only

@@ -15,7 +15,7 @@ constexpr int kRetryAfterErrorMs = 10;
 
 } // namespace
 
-HidrawDevice::HidrawDevice(UniqueFd fd, UniqueFd wake, const ReportLayout& layout)
+HidrawDevice::HidrawDevice(os::UniqueFd fd, os::UniqueFd wake, const ReportLayout& layout)
     : fd_(std::move(fd)), wake_(std::move(wake)), layout_(layout),
       buffer_(std::max<std::uint32_t>(layout.inputLength, 2)) {}
 
@@ -23,14 +23,14 @@ std::unique_ptr<HidrawDevice> HidrawDevice::open(const std::filesystem::path& pa
                                                  const ReportLayout& layout, std::string* error) {
     // Non-blocking so that neither a read after a spurious wake-up nor a write to a stalled
     // device can hang a thread; both wait in poll() instead.
-    UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+    os::UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
     if (!fd) {
         if (error) {
             *error = path.string() + ": " + std::strerror(errno);
         }
         return nullptr;
     }
-    UniqueFd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    os::UniqueFd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!wake) {
         if (error) {
             *error = std::string("eventfd: ") + std::strerror(errno);

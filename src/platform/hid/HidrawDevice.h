@@ -2,7 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/WorkerThread.h"
-#include "platform/hid/UniqueFd.h"
+#include "platform/os/UniqueFd.h"
 
 #include <atomic>
 #include <cstdint>
@@ -55,12 +55,12 @@ public:
     bool write(std::span<const std::uint8_t> report, core::Duration timeout);
 
 private:
-    HidrawDevice(UniqueFd fd, UniqueFd wake, const ReportLayout& layout);
+    HidrawDevice(os::UniqueFd fd, os::UniqueFd wake, const ReportLayout& layout);
     void readLoop(const InputHandler& onInput, const GoneHandler& onGone);
     bool readOne(const InputHandler& onInput, bool& gone);
 
-    UniqueFd fd_;
-    UniqueFd wake_;
+    os::UniqueFd fd_;
+    os::UniqueFd wake_;
     ReportLayout layout_;
     std::vector<std::uint8_t> buffer_;
     std::mutex writeMutex_; // one report at a time, never held while the reader waits

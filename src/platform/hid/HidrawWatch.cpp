@@ -11,7 +11,7 @@ namespace lumetta::hid {
 
 std::unique_ptr<HidrawWatch> HidrawWatch::open(const std::filesystem::path& devRoot,
                                                std::string* error) {
-    UniqueFd fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    os::UniqueFd fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     constexpr std::uint32_t events =
         IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM | IN_ATTRIB | IN_ONLYDIR;
     if (!fd || ::inotify_add_watch(fd.get(), devRoot.c_str(), events) < 0) {

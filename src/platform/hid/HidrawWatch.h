@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/hid/UniqueFd.h"
+#include "platform/os/UniqueFd.h"
 
 #include <filesystem>
 #include <memory>
@@ -28,9 +28,9 @@ public:
     std::vector<Change> readChanges();
 
 private:
-    explicit HidrawWatch(UniqueFd fd) : fd_(std::move(fd)) {}
+    explicit HidrawWatch(os::UniqueFd fd) : fd_(std::move(fd)) {}
 
-    UniqueFd fd_;
+    os::UniqueFd fd_;
 };
 
 } // namespace lumetta::hid

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Clock.h"
-#include "platform/hid/UniqueFd.h"
+#include "platform/os/UniqueFd.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -61,8 +61,8 @@ private:
     bool materialise(std::string& error);
 
     VirtualHidrawConfig config_;
-    UniqueFd master_;
-    UniqueFd slaveHold_; // keeps the terminal up while the host has it closed
+    os::UniqueFd master_;
+    os::UniqueFd slaveHold_; // keeps the terminal up while the host has it closed
     std::filesystem::path usbDevice_;
     std::filesystem::path usbInterface_;
     std::filesystem::path hidDevice_;

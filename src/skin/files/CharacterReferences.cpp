@@ -1,5 +1,7 @@
 #include "skin/files/CharacterReferences.h"
 
+#include "platform/os/HexDigit.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -80,16 +82,8 @@ bool EqualIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
 }
 
 int DigitValue(char16_t c, bool hex) {
-    if (c >= u'0' && c <= u'9') {
-        return c - u'0';
-    }
-    if (hex && c >= u'a' && c <= u'f') {
-        return c - u'a' + 10;
-    }
-    if (hex && c >= u'A' && c <= u'F') {
-        return c - u'A' + 10;
-    }
-    return -1;
+    const int value = os::hexDigitValue(c);
+    return hex || value < 10 ? value : -1;
 }
 
 // "#65" or "#x41" (at most nine characters, so the value cannot overflow 32 bits).

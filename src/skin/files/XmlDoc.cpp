@@ -1,5 +1,6 @@
 #include "skin/files/XmlDoc.h"
 
+#include "platform/os/UniqueFd.h"
 #include "skin/files/CharacterReferences.h"
 #include "skin/files/DecodedXml.h"
 #include "skin/files/Utf16Text.h"
@@ -21,22 +22,6 @@ namespace {
 constexpr size_t MaxFileBytes = size_t(1) << 30;
 constexpr size_t MaxTextUnits = 0xFFFFFFF0u;
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 std::u16string SystemMessage(int error) {
     std::string message = std::error_code(error, std::generic_category()).message();
     return Utf8ToUtf16(message.substr(0, message.find_first_of("\r\n")));
@@ -45,7 +30,7 @@ std::u16string SystemMessage(int error) {
 // The whole file, or the errno that stopped the read. Opened without blocking so that a path
 // naming a pipe with no writer cannot hang the program.
 int ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    os::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0) {
         return errno;
     }

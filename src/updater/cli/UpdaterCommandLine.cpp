@@ -1,6 +1,7 @@
 #include "updater/cli/UpdaterCommandLine.h"
 
 #include "platform/os/AsciiCase.h"
+#include "platform/os/DecimalNumber.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,25 +22,6 @@ bool asksForHelp(std::string_view word) {
            text == "-h" || text == "--help";
 }
 
-// A C library integer reading: blanks, an optional sign, then digits; 0 without digits. Values
-// beyond the int range saturate, which keeps them out of 1 to 9.
-long readNumber(std::string_view text) {
-    std::size_t pos = 0;
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) {
-        ++pos;
-    }
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
-        ++pos;
-    }
-    std::int64_t value = 0;
-    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
-        value = std::min<std::int64_t>(value * 10 + (text[pos] - '0'), INT32_MAX + 1LL);
-    }
-    return static_cast<long>(negative ? -value : value);
-}
-
 } // namespace
 
 UpdaterOptions parseUpdaterCommandLine(const std::vector<std::string>& argv) {
@@ -51,7 +33,7 @@ UpdaterOptions parseUpdaterCommandLine(const std::vector<std::string>& argv) {
     for (std::size_t i = 1; i < argv.size(); ++i) {
         const std::string word = lower(argv[i]);
         if (const auto bin = word.find("bin:"); bin != std::string::npos) {
-            const long image = readNumber(std::string_view(word).substr(bin + 4));
+            const long image = os::readDecimal(std::string_view(word).substr(bin + 4));
             if (image >= 1 && image <= 9) {
                 options.ForcedImage = static_cast<int>(image);
             }

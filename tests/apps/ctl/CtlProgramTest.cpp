@@ -1,10 +1,10 @@
 // lumetta-ctl as users run it: the program from its own folder, against the simulated keyboard.
-#include "KbsimProcess.h"
 #include "TestKeyMaps.h"
 #include "lighting/model/LayerRecord.h"
 #include "platform/os/InstanceLock.h"
 #include "profiles/IniFile.h"
 #include "shell/startup/ConfiguratorStartup.h"
+#include "support/KbsimProcess.h"
 
 #include <gtest/gtest.h>
 

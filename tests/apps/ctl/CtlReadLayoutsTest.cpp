@@ -1,9 +1,9 @@
 // lumetta-ctl read with the skin the build stages, against a simulated keyboard of each layout:
 // every key's colour in the profile files must be the colour of the LED that key drives.
-#include "KbsimProcess.h"
 #include "lighting/model/KeyMapLoader.h"
 #include "lighting/model/ProfileRecord.h"
 #include "profiles/ProfileFiles.h"
+#include "support/KbsimProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "shell/session/DeviceSession.h"
 
 #include "FakeHidLayer.h"
-#include "KbsimProcess.h"
 #include "TestKeyMaps.h"
 #include "TestRecords.h"
+#include "support/KbsimProcess.h"
 
 #include <gtest/gtest.h>
 

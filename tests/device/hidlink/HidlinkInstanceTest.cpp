@@ -1,8 +1,13 @@
 #include "device/hidlink/HidlinkInstance.h"
 #include "../../platform/hid/TempRoot.h"
 #include "HidlinkFixture.h"
+#include "support/PollUntil.h"
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace lumetta::hidlink::test {
 namespace {
@@ -32,6 +37,10 @@ protected:
             return std::make_unique<FakeSleep>(std::move(handler), &sleep);
         };
         options.writeTimeout = milliseconds(300);
+        options.arrivalHandled = [this](const std::string& node, bool added) {
+            std::lock_guard lock(arrivalsMutex);
+            arrivals.push_back(node + (added ? " added" : " waiting"));
+        };
         auto instance = std::make_unique<HidlinkInstance>(options);
         instance->setFilter(filter);
         instance->setReadCallback(
@@ -45,6 +54,14 @@ protected:
         return instance.open(client.handle(), kNoticeMessage);
     }
 
+    // Until the monitor has dealt with `node` and not taken it on.
+    bool waitUntilPassedOver(const std::string& node) {
+        return testing::pollUntil([&] {
+            std::lock_guard lock(arrivalsMutex);
+            return std::find(arrivals.begin(), arrivals.end(), node + " waiting") != arrivals.end();
+        });
+    }
+
     bool waitForNotices(std::size_t count) {
         return pumpUntil([&] { return client.notices.size() >= count; });
     }
@@ -53,6 +70,8 @@ protected:
     NoticeWindow client;
     ReportLog reports;
     hid::SleepWatch::Handler sleep;
+    std::mutex arrivalsMutex;
+    std::vector<std::string> arrivals;
 };
 
 TEST_F(HidlinkInstanceTest, NothingMatchingGivesZeroAndOneEmptyNotice) {
@@ -166,7 +185,7 @@ TEST_F(HidlinkInstanceTest, ANodeThatAppearsBeforeItsSysfsSideIsRetried) {
 
     std::filesystem::create_symlink(std::filesystem::read_symlink(keyboard->devicePath()),
                                     root.dev() / "hidraw3");
-    std::this_thread::sleep_for(milliseconds(300));
+    ASSERT_TRUE(waitUntilPassedOver("hidraw3")) << "the node's first try found its sysfs side";
     std::filesystem::create_directories(root.sys() / "class");
     std::filesystem::create_directory_symlink(elsewhere.sys() / "class/hidraw",
                                               root.sys() / "class/hidraw");
@@ -189,7 +208,7 @@ TEST_F(HidlinkInstanceTest, SleepRemovesEveryDeviceAndWakingAnnouncesThemAfresh)
     EXPECT_EQ(instance->write(1, data.data(), 64), 0u);
 
     auto late = makeDevice(root.path(), 2, kCommandInterface); // arrives while asleep
-    std::this_thread::sleep_for(milliseconds(100));
+    ASSERT_TRUE(waitUntilPassedOver("hidraw2"));
     sleep(false);
     ASSERT_TRUE(waitForNotices(5));
     EXPECT_EQ(std::vector<HidlinkNotice>(client.notices.begin() + 2, client.notices.end()),

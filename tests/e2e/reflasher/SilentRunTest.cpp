@@ -2,8 +2,9 @@
 // against the simulated keyboard program: exit codes, what ends up in the keyboard's flash, and
 // that a second run recovers the keyboard after every failure.
 
-#include "SimulatedKeyboard.h"
 #include "e2e/display/ChildProcess.h"
+#include "support/KbsimProcess.h"
+#include "support/PollUntil.h"
 #include "updater/package/FirmwarePackage.h"
 #include "updater/package/ImageChecksum.h"
 #include "updater/package/ImageCrc.h"
@@ -12,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -27,8 +32,8 @@
 namespace lumetta::test {
 namespace {
 
-using flash::test::ScratchFolder;
-using flash::test::SimulatedKeyboard;
+using testing::KbsimProcess;
+using testing::TempFolder;
 
 constexpr std::uint32_t kFirmwareStart = 0x1000;
 constexpr std::uint32_t kImageSize = 40 * 1024;
@@ -104,9 +109,9 @@ TEST_P(SilentRun, EndsWithTheExitCodeAndLeavesTheKeyboardUpdatable) {
     const SilentCase& c = GetParam();
     const auto sums = packagedChecksums();
     ASSERT_EQ(sums.size(), 9u) << "the staged Reflasher carries no package";
-    SimulatedKeyboard keyboard("us");
+    KbsimProcess keyboard("us");
     ASSERT_TRUE(keyboard.running());
-    ScratchFolder runtime("lumetta-reflasher-run");
+    TempFolder runtime("lumetta-reflasher-run");
     for (const std::string& fault : c.faults) {
         ASSERT_TRUE(keyboard.control(fault).empty()) << fault;
     }
@@ -193,14 +198,14 @@ TEST_P(DamagedPackage, IsRefusedBeforeTheKeyboardIsTouched) {
         c.stored(stored);
     }
     file.insert(file.end(), stored.begin(), stored.end());
-    ScratchFolder folder("lumetta-reflasher-damaged");
+    TempFolder folder("lumetta-reflasher-damaged");
     const std::string program = (folder.path() / "Reflasher").string();
     std::ofstream(program, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()),
                static_cast<std::streamsize>(file.size()));
     ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
 
-    SimulatedKeyboard keyboard("us");
+    KbsimProcess keyboard("us");
     ASSERT_TRUE(keyboard.running());
     const UpdaterRun run =
         runReflasherProgram(program, {"-silent"}, keyboard.root(), folder.path());
@@ -260,9 +265,9 @@ INSTANTIATE_TEST_SUITE_P(Reflasher, DamagedPackage, ::testing::ValuesIn(kDamaged
 
 // Runs that need a keyboard already updated, or none at all.
 TEST(SilentRunSequence, NotNewerEndsWithFourAndForceFlashesAgain) {
-    SimulatedKeyboard keyboard("us");
+    KbsimProcess keyboard("us");
     ASSERT_TRUE(keyboard.running());
-    ScratchFolder runtime("lumetta-reflasher-run");
+    TempFolder runtime("lumetta-reflasher-run");
     ASSERT_EQ(runReflasher({"-silent"}, keyboard.root(), runtime.path()).exitCode, 0);
     ASSERT_TRUE(keyboard.waitForMode("firmware"));
     const auto requestsBefore = keyboard.values("state")["requests"];
@@ -274,15 +279,15 @@ TEST(SilentRunSequence, NotNewerEndsWithFourAndForceFlashesAgain) {
 }
 
 TEST(SilentRunSequence, NoKeyboardEndsWithTwo) {
-    ScratchFolder root("lumetta-reflasher-empty");
+    TempFolder root("lumetta-reflasher-empty");
     std::filesystem::create_directories(root.path() / "sys" / "class" / "hidraw");
     std::filesystem::create_directories(root.path() / "dev");
     EXPECT_EQ(runReflasher({"-silent"}, root.path(), root.path()).exitCode, 2);
 }
 
 TEST(SilentRunSequence, ASecondCopyEndsAtOnceWithoutUpdating) {
-    ScratchFolder runtime("lumetta-reflasher-run");
-    ScratchFolder root("lumetta-reflasher-empty");
+    TempFolder runtime("lumetta-reflasher-run");
+    TempFolder root("lumetta-reflasher-empty");
     std::filesystem::create_directories(root.path() / "sys" / "class" / "hidraw");
     std::filesystem::create_directories(root.path() / "dev");
     std::string error;
@@ -294,17 +299,23 @@ TEST(SilentRunSequence, ASecondCopyEndsAtOnceWithoutUpdating) {
                                       "LUMETTA_DISPLAY=headless"},
                                      error);
     ASSERT_TRUE(first) << error;
+    // Held, not merely created: a lock we can take ourselves is not held yet.
     const auto lockFile = runtime.path() / "Lumetta_Reflasher.lock";
-    for (int i = 0; i < 200 && !std::filesystem::exists(lockFile); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(testing::pollUntil([&] {
+        const int fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(fd);
+        return held;
+    })) << "the first copy never took its lock";
     EXPECT_EQ(runReflasher({"-silent"}, root.path(), runtime.path()).exitCode, 1);
     first->stop();
 }
 
 TEST(SilentRunSequence, HelpGoesToStandardOutput) {
-    ScratchFolder runtime("lumetta-reflasher-run");
+    TempFolder runtime("lumetta-reflasher-run");
     for (const std::string word : {"/?", "-h", "--help"}) {
         const UpdaterRun run = runReflasher({word}, runtime.path(), runtime.path());
         EXPECT_EQ(run.exitCode, 0) << word;
@@ -317,7 +328,7 @@ TEST(SilentRunSequence, HelpGoesToStandardOutput) {
 // Where no desktop display can be opened and none was named, the windowed updater says so and
 // ends instead of waiting invisibly.
 TEST(SilentRunSequence, TheWindowedUpdaterWithoutADisplayEndsWithItsMessage) {
-    ScratchFolder runtime("lumetta-reflasher-run");
+    TempFolder runtime("lumetta-reflasher-run");
     const ProgramResult run =
         runProgram({"/bin/sh", "-c", "exec \"$0\" 2>&1", REFLASHER_PROGRAM},
                    {"LUMETTA_DISPLAY=", "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11",

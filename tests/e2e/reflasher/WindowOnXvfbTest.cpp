@@ -2,9 +2,10 @@
 // xdotool clicks the update button like a user, the keyboard is flashed while the bar moves, the
 // success window appears, and its OK button starts the caller with "true".
 
-#include "SimulatedKeyboard.h"
 #include "e2e/display/ChildProcess.h"
 #include "e2e/display/XvfbServer.h"
+#include "support/KbsimProcess.h"
+#include "support/PollUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,8 @@
 namespace lumetta::test {
 namespace {
 
-using flash::test::ScratchFolder;
-using flash::test::SimulatedKeyboard;
+using testing::KbsimProcess;
+using testing::TempFolder;
 using namespace std::chrono_literals;
 
 struct Geometry {
@@ -67,21 +68,56 @@ std::optional<Geometry> waitForWindow(const XvfbServer& server, int width, int h
     return std::nullopt;
 }
 
+// Clicks once the server has the pointer there, so the press lands where it was aimed.
 void clickAt(const XvfbServer& server, int x, int y) {
     ASSERT_EQ(server.xdotool({"mousemove", std::to_string(x), std::to_string(y)}), 0);
-    std::this_thread::sleep_for(150ms);
+    const std::string expected = "x:" + std::to_string(x) + " y:" + std::to_string(y) + " ";
+    ASSERT_TRUE(testing::pollUntil([&] {
+        std::string where;
+        return server.xdotool({"getmouselocation"}, &where) == 0 && where.starts_with(expected);
+    })) << "the pointer never reached "
+        << x << "," << y;
     ASSERT_EQ(server.xdotool({"click", "1"}), 0);
+}
+
+// Light pixels (the texts) inside a rectangle of the screen.
+int lightPixels(const gfx::Surface& shot, const Geometry& area) {
+    int light = 0;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            const unsigned rgb = rgbAt(shot, {x, y});
+            light += ((rgb >> 16) & 0xFF) > 0xC0 && ((rgb >> 8) & 0xFF) > 0xC0;
+        }
+    }
+    return light;
+}
+
+// Whether a window's picture is on the screen: more than one colour inside its rectangle.
+bool painted(const XvfbServer& server, const Geometry& window) {
+    const gfx::Surface shot = server.screenshot();
+    if (shot.empty()) {
+        return false;
+    }
+    const unsigned first = rgbAt(shot, {window.x + 1, window.y + 1});
+    for (int y = window.y; y < window.y + window.height; y += 7) {
+        for (int x = window.x; x < window.x + window.width; x += 7) {
+            if (rgbAt(shot, {x, y}) != first) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 TEST(ReflasherOnXvfb, ClickingUpdateFlashesAndOkStartsTheCaller) {
     XvfbServer server;
     ASSERT_TRUE(server.running()) << server.error();
-    SimulatedKeyboard keyboard("us");
+    KbsimProcess keyboard("us");
     ASSERT_TRUE(keyboard.running());
 
     // A program folder of its own: the updater beside a stand-in for the configurator that
     // records the arguments it was started with.
-    ScratchFolder folder("lumetta-reflasher-xvfb");
+    TempFolder folder("lumetta-reflasher-xvfb");
     const auto appDir = folder.path() / "app";
     std::filesystem::create_directories(appDir / "Reflasher");
     std::filesystem::copy_file(REFLASHER_PROGRAM, appDir / "Reflasher" / "Reflasher");
@@ -109,18 +145,16 @@ TEST(ReflasherOnXvfb, ClickingUpdateFlashesAndOkStartsTheCaller) {
     // The confirmation window (520 x 360), its update button at (190,298) sized 140 x 40.
     const auto main = waitForWindow(server, 520, 360, 20s);
     ASSERT_TRUE(main) << "the updater's window did not appear";
-    std::this_thread::sleep_for(2s); // the keyboard's information is read after the settle time
-    const gfx::Surface before = server.screenshot();
-    ASSERT_FALSE(before.empty());
-    // The three texts are drawn in the value column: light pixels where the background is dark.
-    int lightText = 0;
-    for (int y = main->y + 123; y < main->y + 225; ++y) {
-        for (int x = main->x + 212; x < main->x + 476; ++x) {
-            const unsigned rgb = rgbAt(before, {x, y});
-            lightText += ((rgb >> 16) & 0xFF) > 0xC0 && ((rgb >> 8) & 0xFF) > 0xC0;
-        }
-    }
-    EXPECT_GT(lightText, 100) << "the layout and version texts are missing";
+    // The three texts are drawn in the value column once the keyboard's information has been
+    // read after the settle time: light pixels where the background is dark.
+    const Geometry values{main->x + 212, main->y + 123, 264, 102};
+    EXPECT_TRUE(testing::pollUntil(
+        [&] {
+            const gfx::Surface shot = server.screenshot();
+            return !shot.empty() && lightPixels(shot, values) > 100;
+        },
+        20s, 100ms))
+        << "the layout and version texts are missing";
 
     clickAt(server, main->x + 260, main->y + 318);
 
@@ -153,14 +187,11 @@ TEST(ReflasherOnXvfb, ClickingUpdateFlashesAndOkStartsTheCaller) {
     EXPECT_EQ(keyboard.values("state")["version"], "1.2.6");
 
     // OK of the success window (150,184) sized 100 x 36.
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testing::pollUntil([&] { return painted(server, *result); }, 10s, 50ms));
     clickAt(server, result->x + 200, result->y + 202);
     const auto exitCode = updater->wait(20s);
     ASSERT_TRUE(exitCode) << "the updater did not end after OK";
-    const auto giveUp = std::chrono::steady_clock::now() + 10s;
-    while (!std::filesystem::exists(record) && std::chrono::steady_clock::now() < giveUp) {
-        std::this_thread::sleep_for(50ms);
-    }
+    testing::pollUntil([&] { return std::filesystem::exists(record); }, 10s, 50ms);
     std::ifstream in(record);
     std::string first;
     std::getline(in, first);

@@ -9,6 +9,8 @@
 #include "platform/ui/EditField.h"
 #include "platform/ui/MessageBox.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -21,25 +23,14 @@ namespace fs = std::filesystem;
 using display::key::Escape;
 using display::key::Return;
 
-// A folder of the test's own, removed afterwards.
-class TempFolder {
+// A folder of the test's own, removed afterwards, that makes small files in it.
+class TempFolder : public testing::TempFolder {
 public:
-    TempFolder() {
-        char pattern[] = "/tmp/lumetta-dialog-XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
+    TempFolder() : testing::TempFolder("lumetta-dialog") {}
     fs::path touch(const std::string& name) const {
-        std::ofstream(path_ / name) << "x";
-        return path_ / name;
+        std::ofstream(path() / name) << "x";
+        return path() / name;
     }
-
-private:
-    fs::path path_;
 };
 
 FileDialogRequest exportIn(const fs::path& folder) {

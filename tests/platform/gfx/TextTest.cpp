@@ -5,6 +5,7 @@
 #include "platform/gfx/TextEngine.h"
 
 #include "support/ReferenceImages.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -340,9 +341,9 @@ TEST(Text, CaretOffsetsFollowCodePoints) {
     EXPECT_EQ(caretOffsets(f, ""), std::vector<int>{0});
 }
 
-// A copy of a system face renamed, so that it exists only once registered.
+// A copy of the shipped text face renamed, so that it exists only once registered.
 std::filesystem::path renamedFont(const std::filesystem::path& folder) {
-    const std::filesystem::path source = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+    const std::filesystem::path source = LUMETTA_FONTS_DIR "/NotoSans-Regular_3.ttf";
     std::ifstream in(source, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     if (bytes.empty()) {
@@ -362,45 +363,34 @@ std::filesystem::path renamedFont(const std::filesystem::path& folder) {
         }
         return out;
     };
-    for (auto [from, to] :
-         {std::pair<std::string, std::string>{"DejaVu Sans Mono", "Lumetta TestMono"},
-          {"DejaVuSansMono", "LumettaTstMono"}}) {
+    for (auto [from, to] : {std::pair<std::string, std::string>{"Noto Sans", "Lumo Test"},
+                            {"NotoSans", "LumoTest"}}) {
         replaceAll(from, to);
         replaceAll(utf16be(from), utf16be(to));
     }
     std::filesystem::create_directories(folder);
-    auto target = folder / "LumettaTestMono.ttf";
+    auto target = folder / "LumoTest.ttf";
     std::ofstream(target, std::ios::binary) << bytes;
     return target;
 }
 
 TEST(PrivateFonts, RegisterAndUnregisterForTheProcess) {
-    auto folder = std::filesystem::temp_directory_path() / "lumetta-gfx-font-test";
-    auto file = renamedFont(folder);
-    if (file.empty()) {
-        GTEST_SKIP() << "DejaVu Sans Mono is not installed";
-    }
-    EXPECT_FALSE(Font::create("Lumetta TestMono", 16).faceFound());
+    const testing::TempFolder folder("lumetta-gfx-font");
+    const auto file = renamedFont(folder.path());
+    ASSERT_FALSE(file.empty()) << "the shipped fonts are not staged";
+    EXPECT_FALSE(Font::create("Lumo Test", 16).faceFound());
     EXPECT_FALSE(addPrivateFont(folder / "missing.ttf"));
     EXPECT_FALSE(removePrivateFont(folder / "missing.ttf"));
     {
         PrivateFont registered(file);
         ASSERT_TRUE(registered.ok());
-        Font mono = Font::create("Lumetta TestMono", 16);
-        EXPECT_TRUE(mono.faceFound());
-        // Monospaced: narrow and wide letters take the same room.
-        EXPECT_EQ(measureText(mono, "iiii", {0, 0, 200, 40}, SingleLine).width,
-                  measureText(mono, "MMMM", {0, 0, 200, 40}, SingleLine).width);
+        EXPECT_TRUE(Font::create("Lumo Test", 16).faceFound());
         // Counted: a second registration keeps the face after the first goes.
         EXPECT_TRUE(addPrivateFont(file));
     }
-    EXPECT_TRUE(Font::create("Lumetta TestMono", 16).faceFound());
+    EXPECT_TRUE(Font::create("Lumo Test", 16).faceFound());
     EXPECT_TRUE(removePrivateFont(file));
-    Font gone = Font::create("Lumetta TestMono", 16);
-    EXPECT_FALSE(gone.faceFound());
-    EXPECT_NE(measureText(gone, "iiii", {0, 0, 200, 40}, SingleLine).width,
-              measureText(gone, "MMMM", {0, 0, 200, 40}, SingleLine).width);
-    std::filesystem::remove_all(folder);
+    EXPECT_FALSE(Font::create("Lumo Test", 16).faceFound());
 }
 
 } // namespace

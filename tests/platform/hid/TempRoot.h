@@ -1,31 +1,18 @@
 #pragma once
 
-#include <cstdlib>
+#include "support/TempFolder.h"
+
 #include <filesystem>
-#include <string>
 
 namespace lumetta::hid::test {
 
-// A fresh folder under the temporary directory, removed with everything in it.
-class TempRoot {
+// A fresh folder standing in for the system's root: sysfs and device nodes go beneath it.
+class TempRoot : public testing::TempFolder {
 public:
-    TempRoot() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hidtest-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempRoot() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempRoot(const TempRoot&) = delete;
-    TempRoot& operator=(const TempRoot&) = delete;
+    TempRoot() : testing::TempFolder("hidtest") {}
 
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path sys() const { return path_ / "sys"; }
-    std::filesystem::path dev() const { return path_ / "dev"; }
-
-private:
-    std::filesystem::path path_;
+    std::filesystem::path sys() const { return path() / "sys"; }
+    std::filesystem::path dev() const { return path() / "dev"; }
 };
 
 } // namespace lumetta::hid::test

@@ -1,8 +1,8 @@
 // The updater's window on the headless display with the simulated keyboard: the three texts,
 // an update by the update button with a moving progress bar, the success window and the restart
 // of the caller; the result windows of every kind. Writes the screenshots of the manual.
-#include "SimulatedKeyboard.h"
 #include "UiHarness.h"
+#include "support/KbsimProcess.h"
 
 #include "platform/ui/MessageBox.h"
 #include "updater/app/CReflasherDlg.h"
@@ -46,7 +46,7 @@ int differing(const gfx::Surface& a, const gfx::Surface& b) {
 }
 
 TEST(ReflasherWindow, ShowsTheTextsFlashesWithProgressAndStartsTheCaller) {
-    flash::test::SimulatedKeyboard keyboard("us");
+    testing::KbsimProcess keyboard("us");
     ASSERT_TRUE(keyboard.running());
     keyboard.exportRoots();
     UiHarness h({1024, 768});

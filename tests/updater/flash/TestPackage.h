@@ -4,7 +4,7 @@
 // release is made.
 
 #include "FwpackCommand.h"
-#include "SimulatedKeyboard.h"
+#include "support/TempFolder.h"
 #include "updater/package/FirmwarePackage.h"
 
 #include <cstdint>
@@ -38,7 +38,7 @@ struct PackageOptions {
 // build 6, for the simulated keyboard's ids. False with the reason when it could not be made.
 inline bool makeTestPackage(const PackageOptions& options, FirmwarePackage& package,
                             std::string& error) {
-    ScratchFolder folder("lumetta-fwpack");
+    testing::TempFolder folder("lumetta-fwpack");
     const char* names[] = {"US", "EU", "JP"};
     std::ostringstream manifest;
     manifest << "[package]\n"

@@ -3,11 +3,11 @@
 // package made by fwpack.
 
 #include "updater/flash/UpdateFlow.h"
-#include "SimulatedKeyboard.h"
 #include "TestPackage.h"
 #include "device/channel/HidlinkApi.h"
 #include "platform/core/EventLoop.h"
 #include "platform/core/Window.h"
+#include "support/KbsimProcess.h"
 #include "updater/flash/UpdaterMessages.h"
 #include "updater/package/ImageChecksum.h"
 
@@ -122,7 +122,7 @@ Outcome outcomeOf(const DialogStandIn& dialog) {
 
 // One run of the updater as started by the configurator ("true"), or silently.
 struct Updater {
-    Updater(const SimulatedKeyboard& keyboard, const FirmwarePackage& package, bool silent,
+    Updater(const testing::KbsimProcess& keyboard, const FirmwarePackage& package, bool silent,
             int forcedImage = NO_FORCED_IMAGE) {
         keyboard.exportRoots();
         dialog.flow = std::make_unique<UpdateFlow>(linkedHidlinkApi(), package, dialog,
@@ -166,8 +166,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(packageError_.empty()) << packageError_; }
 
     // The keyboard holds the slot's image and reports the package's version.
-    static void expectFlashedWith(const SimulatedKeyboard& keyboard, const FirmwarePackage& package,
-                                  int slot) {
+    static void expectFlashedWith(const testing::KbsimProcess& keyboard,
+                                  const FirmwarePackage& package, int slot) {
         ASSERT_TRUE(keyboard.waitForMode("firmware"));
         auto state = keyboard.values("state");
         EXPECT_EQ(state["version"], "1.2.6");
@@ -183,7 +183,7 @@ protected:
 };
 
 TEST_F(UpdateFlowTest, AnUpdateThatIsDueFlashesTheDemonstrationImage) {
-    SimulatedKeyboard keyboard;
+    testing::KbsimProcess keyboard;
     ASSERT_TRUE(keyboard.running());
     const auto before = keyboard.checksum(0x1000, DEMO_IMAGE_SIZE);
     ASSERT_NE(before, imageChecksum(demo_.firmware[0]))
@@ -241,7 +241,7 @@ TEST_F(UpdateFlowTest, FaultsEndAsTheyShouldAndASecondRunRecovers) {
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
-        SimulatedKeyboard keyboard;
+        testing::KbsimProcess keyboard;
         ASSERT_TRUE(keyboard.running());
         if (c.atProgress < 0) {
             ASSERT_TRUE(keyboard.control(c.fault).empty());
@@ -294,7 +294,7 @@ TEST_F(UpdateFlowTest, GetInfoReadsTheKeyboardAndChoosesTheImage) {
         {"forced empty slot", &small_, 5, SELECT_LAYOUT_ERROR, u"US"},
         {"another model", &otherModel, NO_FORCED_IMAGE, SELECT_HARDWARE_MISMATCH, u"US"},
     };
-    SimulatedKeyboard keyboard;
+    testing::KbsimProcess keyboard;
     ASSERT_TRUE(keyboard.running());
     keyboard.exportRoots();
     for (const InfoCase& c : cases) {
@@ -324,7 +324,7 @@ TEST_F(UpdateFlowTest, AKeyboardOfAnotherModelIsNeverSentAnything) {
     FirmwarePackage otherModel = small_;
     const std::string model = "OTHER-MODEL-0002";
     std::copy(model.begin(), model.end(), otherModel.header.ModelId.begin());
-    SimulatedKeyboard keyboard;
+    testing::KbsimProcess keyboard;
     ASSERT_TRUE(keyboard.running());
     {
         Updater updater(keyboard, otherModel, false);
@@ -371,7 +371,7 @@ TEST_F(UpdateFlowTest, PackagesThatCannotFitTheKeyboardAreRefusedBeforeItIsTouch
             SCOPED_TRACE(std::string(c.name) + (silent ? ", silent" : ", window"));
             FirmwarePackage package = small_;
             c.damage(package);
-            SimulatedKeyboard keyboard;
+            testing::KbsimProcess keyboard;
             ASSERT_TRUE(keyboard.running());
             Updater updater(keyboard, package, silent);
             ASSERT_TRUE(updater.found);

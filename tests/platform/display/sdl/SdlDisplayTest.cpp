@@ -3,6 +3,9 @@
 #include "SdlFixture.h"
 #include "platform/display/Key.h"
 
+#include <atomic>
+#include <thread>
+
 namespace lumetta::display {
 namespace {
 
@@ -219,14 +222,25 @@ TEST_F(SdlDisplayTest, KeysAndTypedTextGoToTheActiveWindow) {
 TEST_F(SdlDisplayTest, WaitingEndsOnWakeFromAnotherThreadAndOnTimeout) {
     shown(Rect::fromSize(0, 0, 50, 50), kBlue);
     settle();
+    drain();
+    // The wait may end early for the backend's own watches, but it must block: a wait that
+    // returns at once would spin the user-interface thread. A wake swallowed by an earlier round
+    // would leave the loop waiting for ever.
     for (int round = 0; round < 3; ++round) {
+        std::atomic<bool> woken{false};
         std::thread waker([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            woken = true;
             display_->wake();
         });
-        display_->waitEvents(std::nullopt);
+        int returns = 0;
+        while (!woken && returns < 50) {
+            display_->waitEvents(std::nullopt);
+            drain();
+            ++returns;
+        }
         waker.join();
-        drain();
+        EXPECT_LT(returns, 50) << "round " << round << ": the wait does not block";
     }
     // Nothing to wait for: the timeout ends the wait.
     display_->waitEvents(std::chrono::milliseconds(30));

@@ -1,10 +1,13 @@
 #pragma once
 
-// The simulated keyboard program under a temporary root, for the updater's tests and
-// benchmarks. The program's path comes from KBSIM_PROGRAM.
+// The simulated keyboard program under a temporary root, for device, updater and program tests
+// and benchmarks. The program's path comes from LUMETTA_KBSIM_PATH (set by lumetta_test_kbsim).
 
-#include <chrono>
+#include "support/PollUntil.h"
+#include "support/TempFolder.h"
+
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,48 +20,26 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 extern char** environ;
 
-namespace lumetta::flash::test {
+namespace lumetta::testing {
 
-// A fresh folder under the temporary directory, removed with everything in it.
-class ScratchFolder {
+// One simulated keyboard and its control socket. The keyboard's nodes are in place once the
+// object is made; it is stopped with the object.
+class KbsimProcess {
 public:
-    explicit ScratchFolder(const std::string& prefix) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        if (::mkdtemp(pattern.data())) {
-            path_ = pattern;
-        }
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-// One simulated keyboard; its nodes exist once the object is made, and it stops with it.
-class SimulatedKeyboard {
-public:
-    explicit SimulatedKeyboard(const std::string& layout = "us") : folder_("lumetta-flash") {
-        const std::string program = KBSIM_PROGRAM;
+    explicit KbsimProcess(const std::string& layout = "us") : folder_("lumetta-kbsim") {
+        const std::string program = LUMETTA_KBSIM_PATH;
         std::vector<std::string> args = {program,
                                          "--root",
                                          root().string(),
                                          "--layout",
                                          layout,
                                          "--state",
-                                         (folder_.path() / "kbsim.state").string(),
+                                         statePath().string(),
                                          "--log",
                                          logPath().string(),
                                          "--control",
@@ -72,34 +53,39 @@ public:
             pid_ = -1;
             return;
         }
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!std::filesystem::exists(socketPath()) &&
-               std::chrono::steady_clock::now() < giveUp) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        pollUntil([&] { return std::filesystem::exists(socketPath()); });
     }
-    ~SimulatedKeyboard() {
+    ~KbsimProcess() { stop(); }
+    KbsimProcess(const KbsimProcess&) = delete;
+    KbsimProcess& operator=(const KbsimProcess&) = delete;
+
+    bool running() const { return pid_ > 0 && std::filesystem::exists(socketPath()); }
+    void stop() {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
             int status = 0;
             ::waitpid(pid_, &status, 0);
+            pid_ = -1;
         }
     }
-    SimulatedKeyboard(const SimulatedKeyboard&) = delete;
-    SimulatedKeyboard& operator=(const SimulatedKeyboard&) = delete;
 
-    bool running() const { return pid_ > 0 && std::filesystem::exists(socketPath()); }
     std::filesystem::path root() const { return folder_.path() / "root"; }
+    std::filesystem::path sysfs() const { return root() / "sys"; }
+    std::filesystem::path dev() const { return root() / "dev"; }
+    std::filesystem::path statePath() const { return folder_.path() / "kbsim.state"; }
     std::filesystem::path logPath() const { return folder_.path() / "kbsim.log"; }
     std::filesystem::path socketPath() const { return folder_.path() / "ctl.sock"; }
+    const std::filesystem::path& folder() const { return folder_.path(); }
 
-    // Points this process's HID layer at the simulator's nodes (read when an instance is made).
+    // Points the HID layer of this process at the simulator's root (read when an instance is
+    // made).
     void exportRoots() const {
-        ::setenv("HIDLINK_SYSFS_ROOT", (root() / "sys").c_str(), 1);
-        ::setenv("HIDLINK_DEV_ROOT", (root() / "dev").c_str(), 1);
+        ::setenv("HIDLINK_SYSFS_ROOT", sysfs().c_str(), 1);
+        ::setenv("HIDLINK_DEV_ROOT", dev().c_str(), 1);
     }
 
-    // One control command: its data lines, or one line starting with "error".
+    // Sends one control command; returns its reply lines without the final "ok", or a single
+    // line starting with "error" when it failed.
     std::vector<std::string> control(const std::string& command) const {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
@@ -116,33 +102,28 @@ public:
         [[maybe_unused]] auto sent = ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
         std::string reply;
         std::vector<std::string> lines;
-        for (bool complete = false; !complete;) {
+        for (;;) {
             pollfd entry{fd, POLLIN, 0};
-            char buffer[4096];
-            const ssize_t n = ::poll(&entry, 1, 10000) > 0 ? ::read(fd, buffer, sizeof buffer) : 0;
-            if (n <= 0) {
+            if (::poll(&entry, 1, 10000) <= 0) {
                 lines = {"error: no reply"};
                 break;
             }
+            char buffer[4096];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                lines = {"error: closed"};
+                break;
+            }
             reply.append(buffer, static_cast<std::size_t>(n));
-            for (auto end = reply.find('\n'); end != std::string::npos; end = reply.find('\n')) {
-                std::string text = reply.substr(0, end);
-                reply.erase(0, end + 1);
-                if (text == "ok" || text.starts_with("error")) {
-                    if (text != "ok") {
-                        lines = {text};
-                    }
-                    complete = true;
-                    break;
-                }
-                lines.push_back(text);
+            if (takeLines(reply, lines)) {
+                break;
             }
         }
         ::close(fd);
         return lines;
     }
 
-    // The key=value lines of a command's reply.
+    // The key=value lines of a reply as a map.
     std::map<std::string, std::string> values(const std::string& command) const {
         std::map<std::string, std::string> result;
         for (const std::string& line : control(command)) {
@@ -154,17 +135,17 @@ public:
         return result;
     }
 
+    // Waits until the state says the keyboard is present (or absent).
+    bool waitForPresence(bool present) const {
+        return pollUntil([&] { return values("state")["present"] == (present ? "1" : "0"); });
+    }
+
     // Waits until the keyboard is there and runs in `mode` ("firmware" or "bootloader").
     bool waitForMode(const std::string& mode) const {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < giveUp) {
+        return pollUntil([&] {
             auto state = values("state");
-            if (state["present"] == "1" && state["mode"] == mode) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+            return state["present"] == "1" && state["mode"] == mode;
+        });
     }
 
     // The flash checksum of a range, as the keyboard computes it (nothing when it did not say).
@@ -191,8 +172,25 @@ public:
     }
 
 private:
-    ScratchFolder folder_;
+    // Splits complete lines off; true once the final "ok" or "error..." line is in.
+    static bool takeLines(std::string& reply, std::vector<std::string>& lines) {
+        for (auto end = reply.find('\n'); end != std::string::npos; end = reply.find('\n')) {
+            std::string line = reply.substr(0, end);
+            reply.erase(0, end + 1);
+            if (line == "ok") {
+                return true;
+            }
+            if (line.starts_with("error")) {
+                lines = {line};
+                return true;
+            }
+            lines.push_back(line);
+        }
+        return false;
+    }
+
+    TempFolder folder_;
     pid_t pid_ = -1;
 };
 
-} // namespace lumetta::flash::test
+} // namespace lumetta::testing
