@@ -38,10 +38,7 @@ void KeyButtons::place(int keyIndex, const gfx::Rect& maskRect, const gfx::Rect&
     }
     auto button = std::make_unique<CColorBtn>();
     button->Create(page_, pageRect, 0);
-    CutImage(button->imgNormal, looks.normal, pageRect);
-    CutImage(button->imgOver, looks.over, pageRect);
-    CutImage(button->imgDown, looks.down, pageRect);
-    CutImage(button->imgDisabled, looks.disabled, pageRect);
+    button->CutLooks(looks.normal, looks.over, looks.down, looks.disabled, pageRect);
     button->SetRepaintOnChange(false);
     if (!mask_.empty()) {
         button->SetSwatch(mask_, maskRect, 0, 0);

@@ -8,6 +8,7 @@
 #include "skin/files/SkinStore.h"
 #include "skin/files/Utf16Text.h"
 #include "skin/widgets/SkinMessages.h"
+#include "skin/widgets/SkinPictures.h"
 
 namespace lumetta {
 
@@ -154,6 +155,24 @@ void CBitmapBtn::SetLookPicture(Look look, gfx::Surface picture) {
         break;
     }
     invalidate();
+}
+
+void CBitmapBtn::CutLook(Look look, const gfx::Surface* source, const gfx::Rect& rect) {
+    if (!source || source->empty()) {
+        return;
+    }
+    gfx::Surface picture;
+    CutImage(picture, source, rect);
+    SetLookPicture(look, std::move(picture));
+}
+
+void CBitmapBtn::CutLooks(const gfx::Surface* normal, const gfx::Surface* over,
+                          const gfx::Surface* down, const gfx::Surface* disabled,
+                          const gfx::Rect& rect) {
+    CutLook(Look::Normal, normal, rect);
+    CutLook(Look::Over, over, rect);
+    CutLook(Look::Down, down, rect);
+    CutLook(Look::Disabled, disabled, rect);
 }
 
 void CBitmapBtn::EnsureTooltip() {

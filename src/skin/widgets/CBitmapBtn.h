@@ -92,6 +92,12 @@ public:
     const gfx::Surface& LookPicture(Look look) const;
     // Replaces one of the four looks (each of the button's size).
     void SetLookPicture(Look look, gfx::Surface picture);
+    // Cuts a look at `rect` from a dialog-sized picture; a missing or empty picture leaves the
+    // look as it was.
+    void CutLook(Look look, const gfx::Surface* source, const gfx::Rect& rect);
+    // The four looks cut at `rect` from the normal, over, down and disabled pictures.
+    void CutLooks(const gfx::Surface* normal, const gfx::Surface* over, const gfx::Surface* down,
+                  const gfx::Surface* disabled, const gfx::Rect& rect);
 
 protected:
     // The button's state, read by the derived buttons' drawing; outside code goes through the

@@ -7,21 +7,6 @@
 
 namespace lumetta {
 
-namespace {
-
-// A look cut at `cut` from a dialog-sized picture; a missing picture leaves the look as it was.
-void CutLook(CBitmapBtn& button, CBitmapBtn::Look look, const gfx::Surface* source,
-             const gfx::Rect& cut) {
-    if (!source || source->empty()) {
-        return;
-    }
-    gfx::Surface picture;
-    CutImage(picture, source, cut);
-    button.SetLookPicture(look, std::move(picture));
-}
-
-} // namespace
-
 SkinRect CreateSkinButton(CBitmapBtn& button, std::u16string_view section, std::u16string_view key,
                           const SkinContext& context, ui::Window& parent,
                           const SkinButtonOptions& options) {
@@ -32,11 +17,7 @@ SkinRect CreateSkinButton(CBitmapBtn& button, std::u16string_view section, std::
                          entry.bottom + context.dy};
     button.Create(parent, rect, options.id);
     const gfx::Rect cut = context.wholeImage ? gfx::Rect{0, 0, rect.width(), rect.height()} : rect;
-    using Look = CBitmapBtn::Look;
-    CutLook(button, Look::Normal, context.normal, cut);
-    CutLook(button, Look::Over, context.over, cut);
-    CutLook(button, Look::Down, context.down, cut);
-    CutLook(button, Look::Disabled, context.disabled, cut);
+    button.CutLooks(context.normal, context.over, context.down, context.disabled, cut);
     if (context.mask && !context.mask->empty()) {
         auto region = RegionFromMask(*context.mask);
         if (!region || !button.setRegion(std::move(region))) {
