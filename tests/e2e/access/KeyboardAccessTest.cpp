@@ -1,7 +1,7 @@
 // A keyboard is attached but its command node may not be opened by the user who runs the
 // programs: they must say so, name the node and the udev rule, and not pretend that no keyboard
 // is there. Root may open anything, so under root the programs run as the unprivileged user.
-#include "KbsimProcess.h"
+#include "support/KbsimProcess.h"
 #include "platform/os/InstanceLock.h"
 
 #include <gtest/gtest.h>
