@@ -30,6 +30,8 @@ public:
     void SetDrawImage(bool value);
     bool GetDrawImage() const { return drawImage; }
     int GetNumber() const { return number; }
+    int GetResourceIcon() const { return resourceIcon; }
+    gfx::Point GetResourceIconPosition() const { return {resX, resY}; }
     void SetNumberOffset(int dx, int dy);
 
 protected:

@@ -245,13 +245,13 @@ void CBtnMenu::CreateArrow(const Arrow& arrow, std::unique_ptr<CBitmapBtn>& butt
     button = std::make_unique<CBitmapBtn>();
     const gfx::Size size = looks[0].size();
     button->Create(*this, gfx::Rect::fromSize(0, top, size.width, size.height));
-    button->imgNormal = std::move(looks[0]);
-    button->imgOver = std::move(looks[1]);
-    button->imgDown = std::move(looks[2]);
-    button->imgDisabled = std::move(looks[3]);
-    button->autoRepeat = true;
-    button->repeatInterval = std::chrono::milliseconds(100);
-    button->textFormat = rowTextFormat;
+    using Look = CBitmapBtn::Look;
+    button->SetLookPicture(Look::Normal, std::move(looks[0]));
+    button->SetLookPicture(Look::Over, std::move(looks[1]));
+    button->SetLookPicture(Look::Down, std::move(looks[2]));
+    button->SetLookPicture(Look::Disabled, std::move(looks[3]));
+    button->SetAutoRepeat(true, std::chrono::milliseconds(100));
+    button->SetTextFormat(rowTextFormat);
     button->SetText(arrow.caption, rowTextOffset, true);
 }
 
@@ -328,19 +328,18 @@ void CBtnMenu::CreateRows() {
         row.Create(*this, r, 0);
         row.setAcceptsDoubleClicks(true);
         const gfx::Rect cut = separateRowPictures ? gfx::Rect{0, 0, r.width(), r.height()} : r;
-        CutImage(row.imgNormal, &rowPictures_[0], cut);
-        CutImage(row.imgOver, &rowPictures_[1], cut);
-        CutImage(row.imgDown, &rowPictures_[2], cut);
-        CutImage(row.imgDisabled, &rowPictures_[3], cut);
+        row.CutLooks(&rowPictures_[0], &rowPictures_[1], &rowPictures_[2], &rowPictures_[3], cut);
         if (rowFontSize != -1) {
-            row.fontSize = rowFontSize;
+            row.SetFontSize(rowFontSize);
         }
         if (rowTextRect != gfx::Rect{}) {
-            row.textRect = rowTextRect;
+            row.SetTextRect(rowTextRect);
         }
-        row.textFormat = rowTextFormat;
-        row.colorNormal = row.colorDisabled = textColor;
-        row.colorHot = row.colorPressed = textHotColor;
+        row.SetTextFormat(rowTextFormat);
+        row.SetCaptionColors({.normal = textColor,
+                              .hot = textHotColor,
+                              .disabled = textColor,
+                              .pressed = textHotColor});
         row.hide();
     }
 }
@@ -377,26 +376,20 @@ void CBtnMenu::FillRow(int i) {
     if (icon) {
         int iconX = RowWidth() - icon->width() - 2;
         int iconY = (rowHeight - icon->height()) / 2;
-        if (iconOnly && row.resourceIcon != 0) {
-            iconX = row.resX;
-            iconY = row.resY;
+        if (iconOnly && row.GetResourceIcon() != 0) {
+            iconX = row.GetResourceIconPosition().x;
+            iconY = row.GetResourceIconPosition().y;
         }
         row.SetResourceIcon(icon, iconId, iconX, iconY);
     } else {
-        row.SetResourceIcon(nullptr, 0, row.resX, row.resY);
+        const gfx::Point at = row.GetResourceIconPosition();
+        row.SetResourceIcon(nullptr, 0, at.x, at.y);
     }
     const gfx::SysColor normal = item.enabled ? textColor : kGreyText;
     const gfx::SysColor hot = item.enabled ? textHotColor : kGreyText;
-    if (row.colorNormal != normal || row.colorHot != hot) {
-        row.colorNormal = row.colorDisabled = normal;
-        row.colorHot = row.colorPressed = hot;
-        row.invalidate();
-    }
-    if (row.iconMask != item.iconMask || row.iconFill != item.iconFill) {
-        row.iconMask = item.iconMask;
-        row.iconFill = item.iconFill;
-        row.invalidate();
-    }
+    row.SetCaptionColors({.normal = normal, .hot = hot, .disabled = normal, .pressed = hot});
+    row.SetIconMask(item.iconMask);
+    row.SetIconFill(item.iconFill);
     if (rowTips_[std::size_t(i)] != item.tooltipText) {
         rowTips_[std::size_t(i)] = item.tooltipText;
         row.SetTooltipText(Utf16ToUtf8(item.tooltipText));

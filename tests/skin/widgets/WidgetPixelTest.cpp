@@ -199,7 +199,7 @@ TEST(WidgetPixels, SlidersAndColourButton) {
     sliders[2].enable(false);
     CColorBtn swatch;
     swatch.Create(s.page, Rect::fromSize(360, 40, 60, 30));
-    swatch.imgNormal = panel({60, 30}, 0x505050, 0x3A3A3A);
+    swatch.SetLookPicture(CBitmapBtn::Look::Normal, panel({60, 30}, 0x505050, 0x3A3A3A));
     gfx::Surface shape(60, 30);
     {
         gfx::Painter p(shape);
@@ -274,12 +274,12 @@ TEST(WidgetPixels, LoadingProgressOverlayAndEditor) {
     // The editor over a button.
     CBitmapBtn button;
     button.Create(s.page, Rect::fromSize(40, 40, 180, 32));
-    button.imgNormal = panel({180, 32}, 0x4A4A4A, 0x343434);
+    button.SetLookPicture(CBitmapBtn::Look::Normal, panel({180, 32}, 0x4A4A4A, 0x343434));
     button.SetText(u"Profile 1");
     CRename editor;
     editor.textColor = 0xFFFFFF;
     editor.Create(s.page, button.rect());
-    editor.SetBackgroundPicture(button.imgNormal, {0, 0, 180, 32});
+    editor.SetBackgroundPicture(button.LookPicture(CBitmapBtn::Look::Normal), {0, 0, 180, 32});
     editor.SetText(u"Gaming profile");
     editor.BeginEdit(6, 6);
     s.h.pump();
