@@ -120,7 +120,7 @@ std::filesystem::path damagedUpdater(const std::filesystem::path& folder,
 }
 
 TEST(ReflasherWindow, APackageTheKeyboardCannotTakeIsRefusedWithItsReason) {
-    flash::test::SimulatedKeyboard keyboard("us");
+    testing::KbsimProcess keyboard("us");
     ASSERT_TRUE(keyboard.running());
     keyboard.exportRoots();
     flash::test::ScratchFolder folder("lumetta-reflasher-window");
