@@ -23,9 +23,9 @@ CCustomizationDlg::CCustomizationDlg() {
 void CCustomizationDlg::CreateControls() {
     for (std::size_t i = 0; i < presetButtons.size(); ++i) {
         CBitmapBtn& button = presetButtons[i];
-        CreateSkinButton(button, section, PRESET_KEYS[i], context, *this, true, CAPTION_FORMAT, -1);
-        button.colorNormal = 0x000000FF;
-        button.colorHot = 0x00FFFFFF;
+        CreateSkinButton(button, section, PRESET_KEYS[i], context, *this,
+                         {.readText = true, .textFormat = CAPTION_FORMAT});
+        button.SetCaptionColors({.normal = 0x000000FF, .hot = 0x00FFFFFF});
     }
     const SkinRect r =
         ParseSkinRect(SkinValue(SkinStore::Process().Layout(), section, u"BUTTON_COLOR"));

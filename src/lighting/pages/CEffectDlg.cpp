@@ -47,7 +47,8 @@ void CEffectDlg::CreateControls() {
     gfx::Surface mask;
     LoadPictureFile(folder / COLOR_MASK_FILE, mask);
     const auto swatch = [&](CColorBtn& button, std::u16string_view key) {
-        CreateSkinButton(button, section, key, context, *this, false, CAPTION_FORMAT, -1);
+        CreateSkinButton(button, section, key, context, *this,
+                         {.readText = false, .textFormat = CAPTION_FORMAT});
         if (!mask.empty()) {
             const gfx::Size size = button.size();
             button.SetSwatch(mask, mask.bounds(), (size.width - mask.width()) / 2,
@@ -56,16 +57,14 @@ void CEffectDlg::CreateControls() {
     };
 
     if (spec_.colorPair || spec_.customOnly) {
-        CreateSkinButton(customButton, section, u"BUTTON_CUSTOM_COLOR", context, *this, true,
-                         CAPTION_FORMAT, -1);
-        customButton.colorNormal = 0x000000FF;
-        customButton.colorHot = 0x00FFFFFF;
+        CreateSkinButton(customButton, section, u"BUTTON_CUSTOM_COLOR", context, *this,
+                         {.readText = true, .textFormat = CAPTION_FORMAT});
+        customButton.SetCaptionColors({.normal = 0x000000FF, .hot = 0x00FFFFFF});
     }
     if (spec_.colorPair) {
-        CreateSkinButton(randomButton, section, u"BUTTON_COLOR_RANDOM", context, *this, true,
-                         CAPTION_FORMAT, -1);
-        randomButton.colorNormal = 0x00666666;
-        randomButton.colorHot = 0x00FFFFFF;
+        CreateSkinButton(randomButton, section, u"BUTTON_COLOR_RANDOM", context, *this,
+                         {.readText = true, .textFormat = CAPTION_FORMAT});
+        randomButton.SetCaptionColors({.normal = 0x00666666, .hot = 0x00FFFFFF});
     }
     if (spec_.well) {
         const SkinRect r = ParseSkinRect(SkinValue(store.Layout(), section, u"BUTTON_COLOR"));
@@ -75,10 +74,9 @@ void CEffectDlg::CreateControls() {
     }
     if (spec_.swatches) {
         swatch(foreSwatch, u"BUTTON_COLOR");
-        CreateSkinButton(backgroundLabel, section, u"BUTTON_COLOR_BACKGROUND", context, *this, true,
-                         CAPTION_FORMAT, -1);
-        backgroundLabel.colorNormal = 0x00666666;
-        backgroundLabel.colorHot = 0x00FFFFFF;
+        CreateSkinButton(backgroundLabel, section, u"BUTTON_COLOR_BACKGROUND", context, *this,
+                         {.readText = true, .textFormat = CAPTION_FORMAT});
+        backgroundLabel.SetCaptionColors({.normal = 0x00666666, .hot = 0x00FFFFFF});
         swatch(backSwatch, u"BUTTON_COLOR_BACKGROUND_SET");
     }
     const SliderThumbFiles thumbs{folder / SPEED_SLIDER_FILE, folder / SPEED_SLIDER_FILE,
@@ -98,7 +96,7 @@ void CEffectDlg::CreateControls() {
     }
     for (int i = 0; i < spec_.directionButtons; ++i) {
         CreateSkinButton(directionButtons[static_cast<std::size_t>(i)], section, directionKey(i),
-                         context, *this, true, CAPTION_FORMAT, -1);
+                         context, *this, {.readText = true, .textFormat = CAPTION_FORMAT});
     }
     refresh();
 }

@@ -123,7 +123,7 @@ TEST(ReflasherWindow, APackageTheKeyboardCannotTakeIsRefusedWithItsReason) {
     testing::KbsimProcess keyboard("us");
     ASSERT_TRUE(keyboard.running());
     keyboard.exportRoots();
-    flash::test::ScratchFolder folder("lumetta-reflasher-window");
+    testing::TempFolder folder("lumetta-reflasher-window");
     const auto program =
         damagedUpdater(folder.path(), [](FirmwarePackage& p) { p.header.BlockSize = 61; });
     UiHarness h({1024, 768});
