@@ -1,6 +1,6 @@
 // The main window on the headless display against the simulated keyboard, with the simulator's
 // own state as the witness of what the keyboard was told.
-#include "KbsimProcess.h"
+#include "support/KbsimProcess.h"
 #include "UiHarness.h"
 
 #include "device/channel/HidlinkApi.h"
