@@ -40,11 +40,15 @@ protected:
         user = ::getuid() == 0 ? NOBODY : ::getuid();
         fs::copy_file(LUMETTA_CTL_PATH, program() / "lumetta-ctl");
         fs::copy_file(LUMETTA_HIDLINK_PATH, program() / "libHidlink.so");
+        // The other user may not reach the build folder (a checkout in a private home): the
+        // programs run from a copy, the updater with its firmware package behind it.
+        fs::create_directories(program() / "Reflasher");
+        fs::copy_file(REFLASHER_PROGRAM, updater());
         fs::create_directories(runtime());
         fs::create_directories(rules());
         // The other user must reach the simulator's tree and the program, nothing more.
-        for (const fs::path& folder :
-             {keyboard.folder(), keyboard.root(), work.path(), runtime(), rules()}) {
+        for (const fs::path& folder : {keyboard.folder(), keyboard.root(), work.path(), runtime(),
+                                       rules(), program() / "Reflasher"}) {
             fs::permissions(folder, fs::perms::owner_all | fs::perms::group_exec |
                                         fs::perms::group_read | fs::perms::others_exec |
                                         fs::perms::others_read);
@@ -56,6 +60,7 @@ protected:
     fs::path program() const { return work.path(); }
     fs::path runtime() const { return work.path() / "run"; }
     fs::path rules() const { return work.path() / "rules"; }
+    fs::path updater() const { return program() / "Reflasher/Reflasher"; }
 
     // The simulator's command interface: the node whose collection is the vendor page.
     fs::path commandNode() const { return keyboard.dev() / "hidraw1"; }
@@ -136,9 +141,9 @@ TEST_F(KeyboardAccess, ABlockedNodeIsNamedWithItsFixByEveryProgram) {
     EXPECT_EQ(info.code, 1) << info.err;
     EXPECT_TRUE(namesNodeAndRule(info.err, commandNode())) << info.err;
 
-    const Outcome updater = run({REFLASHER_PROGRAM, "-silent"});
-    EXPECT_EQ(updater.code, 2) << updater.err;
-    EXPECT_TRUE(namesNodeAndRule(updater.err, commandNode())) << updater.err;
+    const Outcome silent = run({updater().string(), "-silent"});
+    EXPECT_EQ(silent.code, 2) << silent.err;
+    EXPECT_TRUE(namesNodeAndRule(silent.err, commandNode())) << silent.err;
 
     const Outcome doctor = run({ctl(), "doctor"});
     EXPECT_EQ(doctor.code, 1) << doctor.out;
