@@ -131,7 +131,8 @@ void loadStyle(const std::string& source, Problems& problems, Style& style) {
     }
 }
 
-void loadTexts(const std::string& source, Problems& problems, Texts& texts) {
+void loadTexts(const std::string& source, Problems& problems, Texts& texts,
+               std::vector<TextEntry>& order) {
     pugi::xml_document doc;
     if (!parseDocument(doc, source, problems)) {
         return;
@@ -147,7 +148,9 @@ void loadTexts(const std::string& source, Problems& problems, Texts& texts) {
             std::string id = name + "/" + t.attribute("key").value();
             if (!texts.emplace(id, t.child_value()).second) {
                 problems.add(t, "text '" + id + "' is defined twice");
+                continue;
             }
+            order.push_back({name, t.attribute("key").value(), t.child_value()});
         }
     }
 }
@@ -178,8 +181,22 @@ public:
             skin.root = root.attribute("root").value();
         }
         claimOutput(root, skin.document);
+        skin.strings = root.attribute("strings").value();
+        skin.skins = root.attribute("skins").value();
+        skin.version = root.attribute("version").value();
+        claimOutput(root, skin.strings);
+        claimOutput(root, skin.skins);
         for (pugi::xml_node w : root.children()) {
             if (w.type() != pugi::node_element) {
+                continue;
+            }
+            if (std::string(w.name()) == "icon") {
+                IconEntry icon{std::string(w.attribute("key").value()) + "_ICON",
+                               w.attribute("normal").value(), w.attribute("down").value()};
+                if (icon.section == "_ICON" || icon.normal.empty() || icon.down.empty()) {
+                    problems_.add(w, "an icon needs a key and its normal and down pictures");
+                }
+                skin.icons.push_back(icon);
                 continue;
             }
             if (std::string(w.name()) != "window") {
@@ -204,6 +221,11 @@ private:
         }
         window.mask = node.attribute("mask").value();
         claimOutput(node, window.mask);
+        window.listed = std::string(node.attribute("listed").value()) != "no";
+        window.folder = node.attribute("folder").value();
+        window.overFilled = std::string(node.attribute("over-filled").value()) == "yes";
+        window.downFilled = std::string(node.attribute("down-filled").value()) == "yes";
+        window.fixed = std::string(node.attribute("fixed").value()) == "yes";
         window_ = &window;
         Looks own = readLooks(node);
         for (pugi::xml_node child : node.children()) {
@@ -258,12 +280,21 @@ private:
     void readElement(const pugi::xml_node& node, const std::string& section,
                      std::vector<Element>& out) {
         static const std::map<std::string, ElementKind> kinds = {
-            {"frame", ElementKind::Frame},     {"button", ElementKind::Button},
-            {"text", ElementKind::Text},       {"panel", ElementKind::Panel},
-            {"divider", ElementKind::Divider}, {"field", ElementKind::Field},
-            {"value", ElementKind::Value},     {"progress", ElementKind::Progress},
-            {"badge", ElementKind::Badge},     {"keyboard", ElementKind::Keyboard},
+            {"frame", ElementKind::Frame},
+            {"button", ElementKind::Button},
+            {"text", ElementKind::Text},
+            {"panel", ElementKind::Panel},
+            {"divider", ElementKind::Divider},
+            {"field", ElementKind::Field},
+            {"value", ElementKind::Value},
+            {"progress", ElementKind::Progress},
+            {"badge", ElementKind::Badge},
+            {"keyboard", ElementKind::Keyboard},
             {"area", ElementKind::Area},
+            {"ground", ElementKind::Ground},
+            {"shape", ElementKind::Shape},
+            {"glyph", ElementKind::Glyph},
+            {"scrollgrid", ElementKind::ScrollGrid},
         };
         auto kind = kinds.find(node.name());
         if (kind == kinds.end()) {
@@ -313,6 +344,53 @@ private:
             readBox(node, e.box, true);
             requireKey(node, e);
             break;
+        case ElementKind::Ground:
+            e.box = {0, 0, window_->width, window_->height};
+            break;
+        case ElementKind::ScrollGrid:
+            e.box = {0, 0, window_->width, window_->height};
+            if (!readInt(node, "part", e.part) || e.part < 8 || window_->width != 9 * e.part ||
+                window_->height != 3 * e.part) {
+                problems_.add(node, "a scroll grid fills a window of 9 x 3 parts of at least 8 px");
+            }
+            break;
+        case ElementKind::Shape:
+        case ElementKind::Glyph:
+            readBox(node, e.box, true);
+            if (e.kind == ElementKind::Glyph) {
+                static const std::set<std::string> glyphs = {
+                    "led",        "profile",      "about",        "default",
+                    "export",     "import",       "rename",       "chevron-right",
+                    "chevron-up", "chevron-down", "chevron-left", "minimise",
+                    "plus",       "minus",        "check",        "logo"};
+                if (!glyphs.contains(e.look)) {
+                    problems_.add(node, "unknown glyph '" + e.look + "'");
+                }
+            }
+            e.colour = node.attribute("colour").value();
+            requireColour(node, e.colour);
+            e.outline = node.attribute("outline").value();
+            if (!e.outline.empty()) {
+                requireColour(node, e.outline);
+            }
+            if (node.attribute("radius") &&
+                !parseNumber(node.attribute("radius").value(), e.radius)) {
+                problems_.add(node, "radius must be a number");
+            }
+            break;
+        }
+        for (pugi::xml_attribute a : node.attributes()) {
+            const std::string name = a.name();
+            if (!name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+                    return (c >= 'A' && c <= 'Z') || c == '_';
+                })) {
+                if (name == "FONT") {
+                    requireFont(node, a.value());
+                } else if (name == "COLOR") {
+                    requireColour(node, a.value());
+                }
+                e.entryAttributes.emplace_back(name, a.value());
+            }
         }
         out.push_back(std::move(e));
     }
@@ -338,11 +416,13 @@ private:
             }
             return;
         }
-        if (e.look != "push" && e.look != "close") {
-            problems_.add(node, "a button's look is push or close");
+        if (e.look != "push" && e.look != "close" && e.look != "flat") {
+            problems_.add(node, "a button's look is push, flat or close");
         }
-        if (e.look == "push") {
+        if ((e.look == "push" || e.look == "flat") && node.attribute("caption")) {
             e.text = resolveText(node, node.attribute("caption").value(), e.textRef);
+        }
+        if (e.look == "push" || e.look == "flat") {
             e.font = node.attribute("font") ? node.attribute("font").value() : "title";
             e.size = 16;
             readSize(node, e);
@@ -397,8 +477,8 @@ private:
         e.track = node.attribute("track").value();
         e.fill = node.attribute("fill").value();
         e.icon = node.attribute("icon").value();
-        if (e.track.empty() || e.fill.empty()) {
-            problems_.add(node, "a progress bar needs track and fill pictures");
+        if (e.track.empty() != e.fill.empty()) {
+            problems_.add(node, "a progress bar has both track and fill pictures or neither");
         }
         for (const std::string* o : {&e.track, &e.fill, &e.icon}) {
             claimOutput(node, *o);
@@ -594,7 +674,7 @@ LoadResult parseArt(const std::string& styleXml, const std::string& textsXml,
     Problems styleProblems(result.problems, "style.xml", styleXml);
     loadStyle(styleXml, styleProblems, result.art.style);
     Problems textProblems(result.problems, "texts.xml", textsXml);
-    loadTexts(textsXml, textProblems, result.art.texts);
+    loadTexts(textsXml, textProblems, result.art.texts, result.art.textOrder);
 
     Problems skinProblems(result.problems, skinName, skinXml);
     pugi::xml_document doc;

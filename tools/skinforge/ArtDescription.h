@@ -53,7 +53,11 @@ enum class ElementKind {
     Progress,
     Badge,
     Keyboard,
-    Area
+    Area,
+    Ground,
+    Shape,
+    Glyph,
+    ScrollGrid
 };
 
 enum class Align { Left, Center, Right };
@@ -76,6 +80,12 @@ struct Element {
     std::string track, fill, icon; // progress: outputs of its pictures
     std::string layout;            // keyboard: the layout drawn
     std::string folder;            // keyboard: where its key map and mask go ("" or "EU/")
+    std::string outline;           // shape: outline colour, empty for none
+    double radius = -1;            // shape: corner radius; -1 the style's
+    int part = 0;                  // scroll grid: the side of one part
+    // Upper-case attributes of the description, passed on to the layout entry (FONT names a
+    // role, COLOR a colour, pixel attributes are scaled).
+    std::vector<std::pair<std::string, std::string>> entryAttributes;
 };
 
 // Where each state's picture goes: an output name ("JPG:155" for a resource, otherwise a path
@@ -96,6 +106,13 @@ struct Variant {
 struct Window {
     std::string name;
     std::string section;
+    // In Skins.xml: whether the window's pictures are listed (fixed pictures are not), and the
+    // picture folder of the dialog, which its file names are relative to.
+    bool listed = true;
+    std::string folder;
+    bool overFilled = false; // the over picture shows the progress bars full
+    bool fixed = false;      // drawn and laid out at the base size in every size folder
+    bool downFilled = false; // the down picture shows them full (sliders cut their fill there)
     int width = 0;
     int height = 0;
     std::string mask; // output of the window's mask, empty for none
@@ -104,17 +121,34 @@ struct Window {
     std::vector<Variant> variants;
 };
 
+struct IconEntry {
+    std::string section; // the control's key + "_ICON"
+    std::string normal;  // file names relative to Icon/
+    std::string down;
+};
+
 struct Skin {
     std::string name;
     double scale = 1.0;
     std::string document; // output of the layout document
     std::string root = "root";
+    std::string strings; // output of the string document (texts.xml as it stands), if any
+    std::string skins;   // output of the skin document, if any
+    std::string version; // INFO/SW_VERSION of the skin document
+    std::vector<IconEntry> icons;
     std::vector<Window> windows;
+};
+
+struct TextEntry {
+    std::string section;
+    std::string key;
+    std::string text;
 };
 
 struct Art {
     Style style;
     Texts texts;
+    std::vector<TextEntry> textOrder; // the texts in the order texts.xml gives them
     Skin skin;
     Keyboards keyboards; // from keyboards.xml, when the art folder has one
 };

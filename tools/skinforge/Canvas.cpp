@@ -75,6 +75,20 @@ bool Canvas::savePng(const std::string& path) const {
     return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
+std::vector<std::uint8_t> Canvas::png() const {
+    std::vector<std::uint8_t> out;
+    cairo_surface_flush(surface_);
+    cairo_surface_write_to_png_stream(
+        surface_,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
+            bytes->insert(bytes->end(), data, data + length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &out);
+    return out;
+}
+
 void Canvas::roundedRect(const RectF& r, double radius) {
     radius = std::min({radius, r.w / 2, r.h / 2});
     cairo_new_sub_path(cr_);

@@ -30,6 +30,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     cairo_t* cr() const { return cr_; }
+    cairo_surface_t* surface() const { return surface_; }
     bool ok() const;
 
     // Straight RGB rows, top to bottom, 3 bytes a pixel; alpha is dropped (pictures are opaque).
@@ -41,6 +42,8 @@ public:
     // Every pixel whose mask byte is 0 becomes transparent, for previews of the window shape.
     void applyMask(const std::vector<std::uint8_t>& inside);
     bool savePng(const std::string& path) const;
+    // The picture as PNG bytes, with its transparency.
+    std::vector<std::uint8_t> png() const;
 
     // --- shapes ---
     void roundedRect(const RectF& r, double radius);

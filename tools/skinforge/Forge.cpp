@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 
 namespace skinforge {
 namespace {
@@ -45,9 +46,17 @@ public:
     void run() {
         std::vector<LayoutEntry> entries;
         for (const Window& window : art_.skin.windows) {
+            // Pop-ups have one size whatever the size folder: their pictures and entries stay
+            // at the base scale.
+            s_.scale = window.fixed ? 1.0 : art_.skin.scale;
+            painter_.setScale(s_.scale);
             renderWindow(window);
             collectEntries(window, entries);
         }
+        s_.scale = art_.skin.scale;
+        painter_.setScale(s_.scale);
+        writeStrings();
+        writeSkins();
         if (!art_.skin.document.empty()) {
             std::vector<std::uint8_t> bytes;
             if (!encodeUtf16Le(layoutDocumentText(art_.skin.root, entries), bytes)) {
@@ -58,6 +67,69 @@ public:
     }
 
 private:
+    void storeDocument(const std::string& output, const std::string& root,
+                       const std::vector<LayoutEntry>& entries) {
+        std::vector<std::uint8_t> bytes;
+        if (!encodeUtf16Le(layoutDocumentText(root, entries), bytes)) {
+            result_.problems.push_back(art_.skin.name + ": " + output + " is not UTF-8");
+        }
+        result_.outputs[output] = std::move(bytes);
+    }
+
+    // The string document is texts.xml as it stands: every section and text, in its order.
+    void writeStrings() {
+        if (art_.skin.strings.empty()) {
+            return;
+        }
+        std::vector<LayoutEntry> entries;
+        for (const auto& [section, key, text] : art_.textOrder) {
+            // "{font:ROLE}" names the family of a role's file, as the programs know it.
+            std::string value = text;
+            if (text.starts_with("{font:") && text.ends_with("}")) {
+                const FaceInfo* face = fonts_.face(text.substr(6, text.size() - 7));
+                value = face ? face->family : std::string();
+            }
+            entries.push_back({section, key, value, {}});
+        }
+        storeDocument(art_.skin.strings, "Strings", entries);
+    }
+
+    // Every listed window's pictures by its section, relative to its picture folder; the icons;
+    // the program's version.
+    void writeSkins() {
+        if (art_.skin.skins.empty()) {
+            return;
+        }
+        std::vector<LayoutEntry> entries;
+        auto relative = [](const Window& w, const std::string& output) {
+            return output.starts_with(w.folder) ? output.substr(w.folder.size()) : output;
+        };
+        for (const Window& w : art_.skin.windows) {
+            if (!w.listed) {
+                continue;
+            }
+            const Looks& looks = w.variants.front().looks;
+            const std::pair<const char*, const std::string*> keys[] = {{"NORMAL", &looks.normal},
+                                                                       {"OVER", &looks.over},
+                                                                       {"DOWN", &looks.down},
+                                                                       {"DISABLE", &looks.disabled},
+                                                                       {"MASK", &w.mask}};
+            for (const auto& [key, output] : keys) {
+                if (!output->empty()) {
+                    entries.push_back({w.section, key, relative(w, *output), {}});
+                }
+            }
+        }
+        for (const IconEntry& icon : art_.skin.icons) {
+            entries.push_back({icon.section, "ICON_NORMAL", icon.normal, {}});
+            entries.push_back({icon.section, "ICON_DOWN", icon.down, {}});
+        }
+        if (!art_.skin.version.empty()) {
+            entries.push_back({"INFO", "SW_VERSION", art_.skin.version, {}});
+        }
+        storeDocument(art_.skin.skins, "Skins", entries);
+    }
+
     void renderWindow(const Window& window) {
         const int width = s_.px(window.width);
         const int height = s_.px(window.height);
@@ -78,7 +150,9 @@ private:
                     continue;
                 }
                 Canvas canvas(width, height);
-                painter_.paint(canvas, window, variant, look, false);
+                painter_.paint(canvas, window, variant, look,
+                               (look == Look::Over && window.overFilled) ||
+                                   (look == Look::Down && window.downFilled));
                 store(*output, canvas);
                 preview(window, variant, lookName(look), canvas, inside);
             }
@@ -161,7 +235,7 @@ private:
     // drawing them over the background leaves no seam.
     void renderProgress(const Window& window, const std::vector<std::uint8_t>& inside) {
         for (const Element& e : window.elements) {
-            if (e.kind != ElementKind::Progress) {
+            if (e.kind != ElementKind::Progress || e.track.empty()) {
                 continue;
             }
             const Variant& variant = window.variants.front();
@@ -198,7 +272,60 @@ private:
             result_.problems.push_back(art_.skin.name + ": drawing " + output + " failed");
             return;
         }
-        result_.outputs[output] = encodeJpeg(canvas.rgb(), canvas.width(), canvas.height());
+        const std::string file = outputFileName(output);
+        if (file.ends_with(".ico")) {
+            result_.outputs[output] = iconFile(canvas);
+        } else if (file.ends_with(".png")) {
+            result_.outputs[output] = canvas.png();
+        } else if (file.ends_with(".bmp")) {
+            result_.outputs[output] = encodeRgbBmp(canvas.rgb(), canvas.width(), canvas.height());
+        } else {
+            result_.outputs[output] = encodeJpeg(canvas.rgb(), canvas.width(), canvas.height());
+        }
+    }
+
+    // An icon file of PNG images: the picture as drawn and three smaller ones.
+    static std::vector<std::uint8_t> iconFile(const Canvas& picture) {
+        std::vector<std::vector<std::uint8_t>> images;
+        std::vector<int> sides;
+        for (int side : {picture.width(), 48, 32, 16}) {
+            Canvas small(side, side);
+            cairo_t* cr = small.cr();
+            cairo_scale(cr, double(side) / picture.width(), double(side) / picture.height());
+            cairo_set_source_surface(cr, picture.surface(), 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+            cairo_paint(cr);
+            images.push_back(small.png());
+            sides.push_back(side);
+        }
+        std::vector<std::uint8_t> out;
+        auto put16 = [&](std::uint32_t v) {
+            out.push_back(std::uint8_t(v));
+            out.push_back(std::uint8_t(v >> 8));
+        };
+        auto put32 = [&](std::uint32_t v) {
+            put16(v & 0xFFFF);
+            put16(v >> 16);
+        };
+        put16(0);
+        put16(1); // icon
+        put16(std::uint32_t(images.size()));
+        std::uint32_t offset = 6 + 16 * std::uint32_t(images.size());
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            out.push_back(std::uint8_t(sides[i] >= 256 ? 0 : sides[i]));
+            out.push_back(std::uint8_t(sides[i] >= 256 ? 0 : sides[i]));
+            out.push_back(0);
+            out.push_back(0);
+            put16(1);
+            put16(32);
+            put32(std::uint32_t(images[i].size()));
+            put32(offset);
+            offset += std::uint32_t(images[i].size());
+        }
+        for (const auto& image : images) {
+            out.insert(out.end(), image.begin(), image.end());
+        }
+        return out;
     }
 
     void preview(const Window& window, const Variant& variant, const std::string& look,
@@ -217,6 +344,7 @@ private:
         shaped.copyFrom(canvas, 0, 0);
         shaped.applyMask(inside);
         previews_.emplace_back(name + ".png");
+        addToSheet(name, shaped);
         fs::create_directories(previewDir_);
         if (!shaped.savePng((previewDir_ / previews_.back()).string())) {
             result_.problems.push_back("cannot write preview " + previews_.back());
@@ -245,11 +373,33 @@ private:
             default:
                 return;
             }
+            passAttributes(e, entry);
             entries.push_back(std::move(entry));
         };
         std::for_each(window.elements.begin(), window.elements.end(), add);
         for (const Variant& v : window.variants) {
             std::for_each(v.elements.begin(), v.elements.end(), add);
+        }
+    }
+
+    // Attributes written in the description go into the entry as the programs read them.
+    void passAttributes(const Element& e, LayoutEntry& entry) {
+        static const std::set<std::string> pixels = {"OFFSETX", "OFFSETY", "ITEM_HEIGHT",
+                                                     "OFFSET_MENU_X", "SIZE"};
+        for (const auto& [name, value] : e.entryAttributes) {
+            std::string out = value;
+            if (name == "FONT") {
+                const FaceInfo* face = fonts_.face(value);
+                out = face ? face->family : value;
+            } else if (name == "COLOR") {
+                auto colour = art_.style.colours.find(value);
+                out = colour == art_.style.colours.end()
+                          ? value
+                          : std::to_string(colour->second.sysColor());
+            } else if (pixels.contains(name)) {
+                out = std::to_string(s_.px(std::atoi(value.c_str())));
+            }
+            entry.attributes.emplace_back(name, out);
         }
     }
 
@@ -268,6 +418,63 @@ private:
         }
     }
 
+public:
+    // Every preview on one page, in the order drawn, each shrunk to a thumbnail under its name.
+    void writeSheet() {
+        if (previewDir_.empty() || sheet_.empty()) {
+            return;
+        }
+        const int columns = 4;
+        const int cellW = kThumb + 16;
+        int rowsHeight = 0;
+        std::vector<int> rowTop;
+        for (std::size_t i = 0; i < sheet_.size(); i += columns) {
+            int tallest = 0;
+            for (std::size_t k = i; k < std::min(sheet_.size(), i + columns); ++k) {
+                tallest = std::max(tallest, sheet_[k].second->height());
+            }
+            rowTop.push_back(rowsHeight);
+            rowsHeight += tallest + 36;
+        }
+        Canvas page(columns * cellW + 16, rowsHeight + 16);
+        cairo_t* cr = page.cr();
+        cairo_set_source_rgb(cr, 0.82, 0.83, 0.85);
+        cairo_paint(cr);
+        for (std::size_t i = 0; i < sheet_.size(); ++i) {
+            const int x = 16 + int(i % columns) * cellW;
+            const int y = 16 + rowTop[i / columns];
+            cairo_save(cr);
+            cairo_set_source_surface(cr, sheet_[i].second->surface(), x, y + 20);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            cairo_move_to(cr, x, y + 13);
+            cairo_set_source_rgb(cr, 0.1, 0.1, 0.12);
+            cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                                   CAIRO_FONT_WEIGHT_NORMAL);
+            cairo_set_font_size(cr, 12);
+            cairo_show_text(cr, sheet_[i].first.c_str());
+        }
+        if (!page.savePng((previewDir_ / "contact-sheet.png").string())) {
+            result_.problems.push_back("cannot write the contact sheet");
+        }
+    }
+
+private:
+    static constexpr int kThumb = 420;
+
+    void addToSheet(const std::string& name, const Canvas& picture) {
+        const double f = std::min(1.0, double(kThumb) / picture.width());
+        auto thumb = std::make_unique<Canvas>(std::max(1, int(picture.width() * f)),
+                                              std::max(1, int(picture.height() * f)));
+        cairo_t* cr = thumb->cr();
+        cairo_scale(cr, f, f);
+        cairo_set_source_surface(cr, picture.surface(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        sheet_.emplace_back(name, std::move(thumb));
+    }
+
+    std::vector<std::pair<std::string, std::unique_ptr<Canvas>>> sheet_;
     const Art& art_;
     const FontSet& fonts_;
     ForgeResult& result_;
@@ -353,7 +560,9 @@ ForgeResult render(const ForgeOptions& options) {
         result.problems.push_back(error);
         return result;
     }
-    SkinRenderer(loaded.art, *fonts, result, options.previewDir).run();
+    SkinRenderer renderer(loaded.art, *fonts, result, options.previewDir);
+    renderer.run();
+    renderer.writeSheet();
     return result;
 }
 

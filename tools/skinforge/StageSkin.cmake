@@ -1,12 +1,22 @@
-# Copies every file a skinforge manifest lists (MANIFEST) into the folder TO, keeping their
-# relative paths; files whose bytes did not change are left untouched.
+# Copies every file a skinforge manifest lists (MANIFEST) into the size folder TO, keeping their
+# relative paths; the pop-ups' "PopDlg/" goes beside the size folders and the string and skin
+# documents into the program folder. Files whose bytes did not change are left untouched.
 file(STRINGS ${MANIFEST} lines)
 get_filename_component(from ${MANIFEST} DIRECTORY)
+get_filename_component(skins ${TO} DIRECTORY)
+get_filename_component(program ${skins} DIRECTORY)
 foreach(line IN LISTS lines)
   if(line MATCHES "^file (.+)$")
     set(name ${CMAKE_MATCH_1})
-    get_filename_component(dir ${TO}/${name} DIRECTORY)
+    if(name MATCHES "^PopDlg/")
+      set(target ${skins}/${name})
+    elseif(name STREQUAL "Strings.xml" OR name STREQUAL "Skins.xml")
+      set(target ${program}/${name})
+    else()
+      set(target ${TO}/${name})
+    endif()
+    get_filename_component(dir ${target} DIRECTORY)
     file(MAKE_DIRECTORY ${dir})
-    file(COPY_FILE ${from}/${name} ${TO}/${name} ONLY_IF_DIFFERENT)
+    file(COPY_FILE ${from}/${name} ${target} ONLY_IF_DIFFERENT)
   endif()
 endforeach()

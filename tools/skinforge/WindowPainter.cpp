@@ -63,6 +63,8 @@ void WindowPainter::paintElement(Canvas& c, const Element& e, Look look, bool pr
         }
         if (e.look == "close") {
             paintCloseButton(c, e, look);
+        } else if (e.look == "flat") {
+            paintFlatButton(c, e, look);
         } else {
             paintPushButton(c, e, look);
         }
@@ -84,6 +86,20 @@ void WindowPainter::paintElement(Canvas& c, const Element& e, Look look, bool pr
         break;
     case ElementKind::Keyboard:
         KeyboardPainter(art_, fonts_, problems_).paint(c, e, look, report_);
+        break;
+    case ElementKind::Ground:
+        cairo_rectangle(c.cr(), 0, 0, c.width(), c.height());
+        c.setVerticalGradient(0, c.height(), colour("ground-top"), colour("ground-bottom"));
+        c.fill();
+        break;
+    case ElementKind::Shape:
+        paintShape(c, e);
+        break;
+    case ElementKind::Glyph:
+        paintGlyph(c, e);
+        break;
+    case ElementKind::ScrollGrid:
+        paintScrollGrid(c, e);
         break;
     case ElementKind::Field:
     case ElementKind::Value:
@@ -166,7 +182,197 @@ void WindowPainter::paintPushButton(Canvas& c, const Element& e, Look look) {
         text = colour("off-text");
         break;
     }
-    drawText(c, e, e.font, s_.len(e.size), text, b, Align::Center, false);
+    if (!e.text.empty()) {
+        drawText(c, e, e.font, s_.len(e.size), text, b, Align::Center, false);
+    }
+}
+
+// Tabs and list rows: no face of their own in the normal look, crimson when hot or pressed,
+// with an accent line along the bottom when pressed.
+void WindowPainter::paintFlatButton(Canvas& c, const Element& e, Look look) {
+    const Box b = s_.box(e.box);
+    Colour text = colour("text");
+    if (look == Look::Over || look == Look::Down) {
+        const bool down = look == Look::Down;
+        c.roundedRect(rectOf(b), std::min(s_.len(6), b.h / 2.0));
+        c.setVerticalGradient(b.y, b.y + b.h, colour(down ? "down-top" : "hot-top"),
+                              colour(down ? "down-bottom" : "hot-bottom"));
+        c.fill();
+        text = colour("hot-text");
+    } else if (look == Look::Disabled) {
+        text = colour("off-face");
+    }
+    if (!e.text.empty()) {
+        drawText(c, e, e.font, s_.len(e.size), text, b, Align::Center, false);
+    }
+}
+
+void WindowPainter::paintShape(Canvas& c, const Element& e) {
+    const Box b = s_.box(e.box);
+    const double radius = e.radius < 0 ? s_.len(art_.style.radius) : s_.len(e.radius);
+    c.roundedRect(rectOf(b), radius);
+    c.setColour(colour(e.colour));
+    c.fill();
+    if (!e.outline.empty()) {
+        c.roundedRect(outlineOf(b), std::max(0.0, radius - 0.5));
+        c.setColour(colour(e.outline));
+        c.stroke(1);
+    }
+}
+
+// Small line pictures for icons and arrows, drawn in a square box in the element's colour.
+void WindowPainter::paintGlyph(Canvas& c, const Element& e) {
+    cairo_t* cr = c.cr();
+    const Box b = s_.box(e.box);
+    const double u = std::min(b.w, b.h) / 24.0;
+    cairo_translate(cr, b.x + (b.w - 24 * u) / 2, b.y + (b.h - 24 * u) / 2);
+    cairo_scale(cr, u, u);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    c.setColour(colour(e.colour));
+    cairo_set_line_width(cr, 2);
+    const std::string& g = e.look;
+    if (g == "led") { // a keyboard
+        c.roundedRect({2, 6, 20, 12}, 2);
+        cairo_stroke(cr);
+        for (int row = 0; row < 2; ++row) {
+            for (int k = 0; k < 4; ++k) {
+                cairo_rectangle(cr, 5 + k * 4, 9 + row * 3, 2, 1.5);
+            }
+        }
+        cairo_fill(cr);
+        cairo_move_to(cr, 8, 15.5);
+        cairo_line_to(cr, 16, 15.5);
+        cairo_stroke(cr);
+    } else if (g == "profile") { // stacked sheets
+        c.roundedRect({4, 8, 14, 12}, 2);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 8, 5);
+        cairo_line_to(cr, 20, 5);
+        cairo_line_to(cr, 20, 15);
+        cairo_stroke(cr);
+    } else if (g == "about") {
+        cairo_arc(cr, 12, 12, 9, 0, 2 * M_PI);
+        cairo_stroke(cr);
+        cairo_arc(cr, 12, 7.5, 1.3, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_move_to(cr, 12, 11);
+        cairo_line_to(cr, 12, 17);
+        cairo_stroke(cr);
+    } else if (g == "default") { // a turning arrow
+        cairo_arc(cr, 12, 12, 7, -M_PI * 0.35, M_PI * 1.45);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 17, 3);
+        cairo_line_to(cr, 17.5, 7.5);
+        cairo_line_to(cr, 13, 8);
+        cairo_stroke(cr);
+    } else if (g == "export" || g == "import") {
+        cairo_move_to(cr, 4, 14);
+        cairo_line_to(cr, 4, 20);
+        cairo_line_to(cr, 20, 20);
+        cairo_line_to(cr, 20, 14);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 12, 3);
+        cairo_line_to(cr, 12, 15);
+        cairo_stroke(cr);
+        const double tip = g == "export" ? 3 : 15;
+        const double back = g == "export" ? 8 : 10;
+        cairo_move_to(cr, 7.5, back);
+        cairo_line_to(cr, 12, tip);
+        cairo_line_to(cr, 16.5, back);
+        cairo_stroke(cr);
+    } else if (g == "rename") { // a pencil
+        cairo_move_to(cr, 5, 19);
+        cairo_line_to(cr, 6, 15);
+        cairo_line_to(cr, 16, 5);
+        cairo_line_to(cr, 19, 8);
+        cairo_line_to(cr, 9, 18);
+        cairo_close_path(cr);
+        cairo_stroke(cr);
+    } else if (g == "chevron-right" || g == "chevron-up" || g == "chevron-down" ||
+               g == "chevron-left") {
+        const double turn = g == "chevron-right"  ? 0
+                            : g == "chevron-down" ? 0.5
+                            : g == "chevron-left" ? 1
+                                                  : 1.5;
+        cairo_translate(cr, 12, 12);
+        cairo_rotate(cr, turn * M_PI);
+        cairo_move_to(cr, -3, -6);
+        cairo_line_to(cr, 3, 0);
+        cairo_line_to(cr, -3, 6);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+    } else if (g == "minimise") {
+        cairo_move_to(cr, 7, 12);
+        cairo_line_to(cr, 17, 12);
+        cairo_stroke(cr);
+    } else if (g == "plus" || g == "minus") {
+        cairo_move_to(cr, 6, 12);
+        cairo_line_to(cr, 18, 12);
+        if (g == "plus") {
+            cairo_move_to(cr, 12, 6);
+            cairo_line_to(cr, 12, 18);
+        }
+        cairo_stroke(cr);
+    } else if (g == "check") {
+        cairo_move_to(cr, 6, 12.5);
+        cairo_line_to(cr, 10.5, 17);
+        cairo_line_to(cr, 18, 8);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+    } else if (g == "logo") { // the product's mark: a key cap lit from within
+        c.roundedRect({3, 3, 18, 18}, 4);
+        cairo_fill(cr);
+        c.setColour(colour("ground-top"));
+        c.roundedRect({7, 6, 10, 9}, 2);
+        cairo_fill(cr);
+    }
+}
+
+// The parts of a scroll bar, one per cell: columns up and down arrow, thumb and track of the
+// vertical bar, then left and right arrow, thumb and track of the horizontal one, one unused;
+// rows normal, hover, pressed.
+void WindowPainter::paintScrollGrid(Canvas& c, const Element& e) {
+    cairo_t* cr = c.cr();
+    const int p = s_.px(e.part);
+    const char* arrows[] = {"chevron-up", "chevron-down", "", "", "chevron-left", "chevron-right"};
+    for (int row = 0; row < 3; ++row) {
+        const char* face = row == 0 ? "panel" : row == 1 ? "hot-top" : "down-top";
+        const char* thumb = row == 0 ? "face-line" : row == 1 ? "hot-top" : "down-top";
+        const char* ink = row == 0 ? "text-dim" : "hot-text";
+        for (int column = 0; column < 9; ++column) {
+            const Box cell{column * p, row * p, p, p};
+            cairo_rectangle(cr, cell.x, cell.y, cell.w, cell.h);
+            c.setColour(colour("track"));
+            c.fill();
+            const int kind = column % 4; // 0, 1 arrows; 2 thumb; 3 track (column 8: unused)
+            if (column == 8 || kind == 3) {
+                continue;
+            }
+            const double inset = std::max(1.0, p / 9.0);
+            const RectF inner{cell.x + inset, cell.y + inset, cell.w - 2 * inset,
+                              cell.h - 2 * inset};
+            if (kind == 2) {
+                c.roundedRect(inner, std::min(inner.w, inner.h) / 2);
+                c.setColour(colour(thumb));
+                c.fill();
+                continue;
+            }
+            c.roundedRect(inner, std::min(s_.len(4), inner.w / 2));
+            c.setColour(colour(face));
+            c.fill();
+            Element arrow = e;
+            arrow.look = arrows[column < 4 ? column : column];
+            arrow.colour = ink;
+            arrow.box = {cell.x, cell.y, cell.w, cell.h};
+            const double saved = s_.scale;
+            s_.scale = 1; // the cell is in pixels already
+            cairo_save(cr);
+            paintGlyph(c, arrow);
+            cairo_restore(cr);
+            s_.scale = saved;
+        }
+    }
 }
 
 void WindowPainter::paintCloseButton(Canvas& c, const Element& e, Look look) {

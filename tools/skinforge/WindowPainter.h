@@ -35,6 +35,7 @@ public:
 
     void paint(Canvas& canvas, const Window& window, const Variant& variant, Look look,
                bool progressFilled);
+    void setScale(double scale) { s_.scale = scale; }
     // The small cap that may ride on the end of a progress fill.
     void paintProgressIcon(Canvas& canvas);
 
@@ -43,6 +44,10 @@ private:
     void paintFrame(Canvas& c, const Element& e);
     void paintPushButton(Canvas& c, const Element& e, Look look);
     void paintCloseButton(Canvas& c, const Element& e, Look look);
+    void paintFlatButton(Canvas& c, const Element& e, Look look);
+    void paintShape(Canvas& c, const Element& e);
+    void paintGlyph(Canvas& c, const Element& e);
+    void paintScrollGrid(Canvas& c, const Element& e);
     void paintText(Canvas& c, const Element& e);
     void paintPanel(Canvas& c, const Element& e);
     void paintDivider(Canvas& c, const Element& e);
