@@ -63,7 +63,11 @@ TEST(ArtDescription, ReportsEveryFaultWithItsLine) {
         {R"(<panel x="150" y="0" w="60" h="20"/>)", "reaches outside window 'w'"},
         {R"(<panel x="1" y="0" w="a" h="20"/>)", "needs whole numbers"},
         {R"(<circle x="1"/>)", "unknown element <circle>"},
-        {R"(<button key="B" look="round" x="0" y="0" w="10" h="10"/>)", "push or close"},
+        {R"(<button key="B" look="round" x="0" y="0" w="10" h="10"/>)", "push, flat or close"},
+        {R"(<glyph look="star" colour="text" x="0" y="0" w="10" h="10"/>)", "unknown glyph 'star'"},
+        {R"(<shape colour="pink" x="0" y="0" w="10" h="10"/>)", "unknown colour 'pink'"},
+        {R"(<area key="A" x="0" y="0" w="10" h="10" COLOR="pink"/>)", "unknown colour 'pink'"},
+        {R"(<keyboard layout="US" x="0" y="0" w="10" h="10"/>)", "unknown keyboard layout 'US'"},
         {R"(<button key="B" look="close" x="0" y="0" w="10" h="10"/>
             <button key="B" look="close" x="20" y="0" w="10" h="10"/>)",
          "entry W/B is given twice", 4},
