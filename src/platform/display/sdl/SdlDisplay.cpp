@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -397,6 +398,21 @@ void SdlDisplay::showWindow(NativeWindowId window, bool visible, bool activate) 
     }
 }
 
+// SDL waits without a limit for the manager to map a window it shows, and a manager that is
+// still starting up can drop the request, leaving the window unmapped and the program stuck. The
+// map is asked for here, again when nothing happened, so that SDL finds the window mapped and does
+// not wait; a manager that never maps it leaves it hidden instead of hanging the program.
+bool SdlDisplay::mappedByManager(Native& n) {
+    constexpr int kAttempts = 3;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (x11_->mapAndWait(n.xwindow, std::chrono::seconds(2))) {
+            return true;
+        }
+    }
+    std::fprintf(stderr, "display: the window manager did not map a window\n");
+    return false;
+}
+
 // A window is on the screen while the layer shows it, it is not minimised, and it has pixels:
 // X has no windows of size zero, so an empty one is kept off the screen instead.
 void SdlDisplay::updateMapping(Native& n) {
@@ -408,6 +424,10 @@ void SdlDisplay::updateMapping(Native& n) {
     if (want) {
         // Without a manager SDL focuses every window it shows; showing is not activating.
         XWindowId holder = managed() ? 0 : x11_->focusedWindow();
+        if (managed() && !mappedByManager(n)) {
+            n.mapped = false;
+            return;
+        }
         SDL_ShowWindow(n.sdl);
         if (!managed()) {
             giveFocusBack(holder);

@@ -112,6 +112,7 @@ private:
 
     // Windows.
     void updateMapping(Native& window);
+    bool mappedByManager(Native& window);
     void giveFocusBack(XWindowId holder);
     void applyStacking();
     void applyShape(Native& window);

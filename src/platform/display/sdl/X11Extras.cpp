@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
 
 namespace lumetta::display {
 
@@ -269,6 +270,24 @@ void X11Extras::move(XWindowId window, gfx::Point topLeft) {
 
 void X11Extras::raise(XWindowId window) {
     XRaiseWindow(xdisplay(display_), window);
+}
+
+bool X11Extras::mapAndWait(XWindowId window, std::chrono::milliseconds limit) {
+    ::Display* d = xdisplay(display_);
+    XMapRaised(d, window);
+    XFlush(d);
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (true) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(d, window, &attributes) != 0 &&
+            attributes.map_state != IsUnmapped) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 void X11Extras::restack(std::span<const XWindowId> topToBottom) {

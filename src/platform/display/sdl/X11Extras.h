@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Geometry.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -73,6 +74,9 @@ public:
     void setShape(XWindowId window, const std::vector<gfx::Rect>* rects);
     void move(XWindowId window, gfx::Point topLeft);
     void raise(XWindowId window);
+    // Asks for the window to be mapped on top and waits up to `limit` for it to be on the screen.
+    // Under a window manager the map is only a request, which the manager carries out.
+    bool mapAndWait(XWindowId window, std::chrono::milliseconds limit);
     // Stacks the windows in this order from the top down (no window manager only).
     void restack(std::span<const XWindowId> topToBottom);
     // The focus requests return their request's serial (see XFocusChange).
