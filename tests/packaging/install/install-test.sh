@@ -21,6 +21,8 @@ for file in bin/lumetta bin/lumetta-ctl lib/lumetta/lumetta-ctl lib/lumetta/libH
             share/applications/com.wrenfield.Lumetta.desktop \
             share/metainfo/com.wrenfield.Lumetta.metainfo.xml \
             share/icons/hicolor/scalable/apps/com.wrenfield.Lumetta.svg \
+            share/icons/hicolor/16x16/apps/com.wrenfield.Lumetta.png \
+            share/icons/hicolor/256x256/apps/com.wrenfield.Lumetta.png \
             share/man/man1/lumetta.1.gz share/man/man1/lumetta-ctl.1.gz \
             share/man/man1/reflasher.1.gz share/bash-completion/completions/lumetta-ctl \
             share/doc/lumetta/copyright share/doc/lumetta/changelog.gz; do
