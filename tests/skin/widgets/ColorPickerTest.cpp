@@ -105,12 +105,16 @@ struct Picker {
         }
         h.pump();
         page.log.clear();
+        // The notice lives only while it is being sent: its colour is read then, not later.
+        page.onMessage = [this](ui::MessageId id, ui::WParam, ui::LParam l) {
+            if (id == WM_COLOR_CHANGED) {
+                reported = reinterpret_cast<const ColorNotify*>(l)->color;
+            }
+        };
     }
     int reports() const { return page.count(WM_COLOR_CHANGED); }
-    gfx::SysColor lastReported() const {
-        const auto* m = page.last(WM_COLOR_CHANGED);
-        return m ? reinterpret_cast<const ColorNotify*>(m->lParam)->color : 0xFFFFFFFF;
-    }
+    gfx::SysColor lastReported() const { return reported; }
+    gfx::SysColor reported = 0xFFFFFFFF;
 };
 
 TEST(ColorSelector, Mode0GradientRunsFromRedAtLowerLeftToWhiteAtUpperRight) {
