@@ -27,8 +27,8 @@ bool is(const ui::Window& control, ui::WindowHandle sender) {
 
 } // namespace
 
-CEffectDlg::CEffectDlg(EffectPage page, bool inMultiLayer) : spec_(effectPageSpec(page)) {
-    section = std::u16string(inMultiLayer ? spec_.multiSection : spec_.section);
+CEffectDlg::CEffectDlg(EffectPage page, bool inMultiLayer) : shape_(effectPageShape(page)) {
+    section = std::u16string(inMultiLayer ? shape_.multiSection : shape_.section);
 }
 
 void CEffectDlg::Bind(LayerRecord* layer) {
@@ -56,23 +56,23 @@ void CEffectDlg::CreateControls() {
         }
     };
 
-    if (spec_.colorPair || spec_.customOnly) {
+    if (shape_.colorPair || shape_.customOnly) {
         CreateSkinButton(customButton, section, u"BUTTON_CUSTOM_COLOR", context, *this,
                          {.readText = true, .textFormat = CAPTION_FORMAT});
         customButton.SetCaptionColors({.normal = 0x000000FF, .hot = 0x00FFFFFF});
     }
-    if (spec_.colorPair) {
+    if (shape_.colorPair) {
         CreateSkinButton(randomButton, section, u"BUTTON_COLOR_RANDOM", context, *this,
                          {.readText = true, .textFormat = CAPTION_FORMAT});
         randomButton.SetCaptionColors({.normal = 0x00666666, .hot = 0x00FFFFFF});
     }
-    if (spec_.well) {
+    if (shape_.well) {
         const SkinRect r = ParseSkinRect(SkinValue(store.Layout(), section, u"BUTTON_COLOR"));
         well.Create(
             {r.left + context.dx, r.top + context.dy, r.right + context.dx, r.bottom + context.dy},
             *this);
     }
-    if (spec_.swatches) {
+    if (shape_.swatches) {
         swatch(foreSwatch, u"BUTTON_COLOR");
         CreateSkinButton(backgroundLabel, section, u"BUTTON_COLOR_BACKGROUND", context, *this,
                          {.readText = true, .textFormat = CAPTION_FORMAT});
@@ -88,13 +88,13 @@ void CEffectDlg::CreateControls() {
             bar.resize({bar.size().width, height});
         }
     };
-    if (spec_.speedSlider) {
+    if (shape_.speedSlider) {
         slider(speedSlider, SLIDER_SPEED_ID, u"SLIDER_SPEED", SPEED_LEVELS - 1);
     }
-    if (spec_.percentSlider) {
+    if (shape_.percentSlider) {
         slider(percentSlider, SLIDER_PERCENT_ID, u"SLIDER_PERCENT", PERCENT_LEVELS - 1);
     }
-    for (int i = 0; i < spec_.directionButtons; ++i) {
+    for (int i = 0; i < shape_.directionButtons; ++i) {
         CreateSkinButton(directionButtons[static_cast<std::size_t>(i)], section, directionKey(i),
                          context, *this, {.readText = true, .textFormat = CAPTION_FORMAT});
     }
@@ -102,7 +102,7 @@ void CEffectDlg::CreateControls() {
 }
 
 void CEffectDlg::DrawSkin(gfx::Painter& painter) {
-    for (const std::u16string_view caption : spec_.captions) {
+    for (const std::u16string_view caption : shape_.captions) {
         DrawSkinString(painter, section, caption, 0, 0,
                        gfx::TextFormat::Left | gfx::TextFormat::VCenter |
                            gfx::TextFormat::SingleLine);
@@ -113,20 +113,20 @@ void CEffectDlg::refresh() {
     if (!layer_ || !exists()) {
         return;
     }
-    const PageView view = pageView(*layer_, spec_.page, editsBackground_);
-    if (spec_.colorPair || spec_.customOnly) {
+    const PageView view = pageView(*layer_, shape_.page, editsBackground_);
+    if (shape_.colorPair || shape_.customOnly) {
         // Only indices 0 and 1 are examined: any other value leaves both buttons as they are.
         if (view.pairPressed == 0 || view.pairPressed == 1) {
             customButton.SetChecked(view.pairPressed == 0);
-            if (spec_.colorPair) {
+            if (shape_.colorPair) {
                 randomButton.SetChecked(view.pairPressed == 1);
             }
         }
     }
-    if (spec_.well) {
+    if (shape_.well) {
         well.SetColor(view.color);
     }
-    if (spec_.swatches) {
+    if (shape_.swatches) {
         foreSwatch.SetSwatchColor(colorRed(view.color), colorGreen(view.color),
                                   colorBlue(view.color));
         backSwatch.SetSwatchColor(colorRed(view.backColor), colorGreen(view.backColor),
@@ -135,15 +135,15 @@ void CEffectDlg::refresh() {
         backSwatch.SetChecked(view.backPressed);
         backgroundLabel.SetChecked(true);
     }
-    if (spec_.directionField) {
-        for (int i = 0; i < spec_.directionButtons; ++i) {
+    if (shape_.directionField) {
+        for (int i = 0; i < shape_.directionButtons; ++i) {
             directionButtons[static_cast<std::size_t>(i)].SetChecked(i == view.directionPressed);
         }
     }
-    if (spec_.speedSlider) {
+    if (shape_.speedSlider) {
         speedSlider.SetPos(view.speed);
     }
-    if (spec_.percentSlider) {
+    if (shape_.percentSlider) {
         percentSlider.SetPos(view.percent);
     }
 }
@@ -152,14 +152,14 @@ void CEffectDlg::command(PageCommand command, int index) {
     if (!layer_) {
         return;
     }
-    if (pageCommand(*layer_, spec_.page, command, index, editsBackground_)) {
+    if (pageCommand(*layer_, shape_.page, command, index, editsBackground_)) {
         refresh();
         notifyChanged();
     }
 }
 
 void CEffectDlg::onCommand(int id, int code, ui::WindowHandle sender) {
-    if (is(customButton, sender) && spec_.colorPair) {
+    if (is(customButton, sender) && shape_.colorPair) {
         command(PageCommand::COLOR_PAIR, 0);
     } else if (is(randomButton, sender)) {
         command(PageCommand::COLOR_PAIR, 1);
@@ -168,7 +168,7 @@ void CEffectDlg::onCommand(int id, int code, ui::WindowHandle sender) {
     } else if (is(backSwatch, sender)) {
         command(PageCommand::BACK_SWATCH, 0);
     } else {
-        for (int i = 0; i < spec_.directionButtons; ++i) {
+        for (int i = 0; i < shape_.directionButtons; ++i) {
             if (is(directionButtons[static_cast<std::size_t>(i)], sender)) {
                 command(PageCommand::DIRECTION, i);
                 return;
@@ -181,7 +181,7 @@ void CEffectDlg::onCommand(int id, int code, ui::WindowHandle sender) {
 ui::LResult CEffectDlg::windowProc(ui::MessageId id, ui::WParam wParam, ui::LParam lParam) {
     if (id == WM_SLIDER_MOVED) {
         if (layer_ &&
-            pageSlider(*layer_, spec_.page, static_cast<int>(lParam), static_cast<int>(wParam))) {
+            pageSlider(*layer_, shape_.page, static_cast<int>(lParam), static_cast<int>(wParam))) {
             refresh();
             notifyChanged();
         }

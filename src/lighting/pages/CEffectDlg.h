@@ -2,7 +2,7 @@
 
 #include "lighting/model/LayerRecord.h"
 #include "lighting/pages/CSubDlg.h"
-#include "lighting/pages/EffectPageSpec.h"
+#include "lighting/pages/EffectPageShape.h"
 #include "skin/widgets/CBitmapBtn.h"
 #include "skin/widgets/CColorBtn.h"
 #include "skin/widgets/CPngHSliderBar.h"
@@ -23,8 +23,8 @@ public:
     // `inMultiLayer` chooses the page's skin section of the multi-layer page.
     explicit CEffectDlg(EffectPage page, bool inMultiLayer = false);
 
-    EffectPage page() const { return spec_.page; }
-    const EffectPageSpec& spec() const { return spec_; }
+    EffectPage page() const { return shape_.page; }
+    const EffectPageShape& shape() const { return shape_; }
 
     // Binds the page to the layer holding its block; a changed binding refreshes the page.
     void Bind(LayerRecord* layer);
@@ -48,7 +48,7 @@ protected:
 private:
     void command(PageCommand command, int index);
 
-    const EffectPageSpec& spec_;
+    const EffectPageShape& shape_;
     LayerRecord* layer_ = nullptr;
 };
 

@@ -109,10 +109,14 @@ void CAboutDlg::CreateControls() {
         button->SetCaptionColors({.normal = button->GetCaptionColors().normal, .hot = WHITE});
     }
     moreInfoButton.SetCaptionColors({.normal = LINK, .hot = moreInfoButton.GetCaptionColors().hot});
-    moreInfoButton.SetCaptionColors({.normal = moreInfoButton.GetCaptionColors().normal, .hot = WHITE});
-    CreateSkinButton(firmwareButton, section, u"BUTTON_FW_VER", context, *this, {.readText = true, .textFormat = 1});
-    CreateSkinButton(softwareButton, section, u"BUTTON_SW_VER", context, *this, {.readText = true, .textFormat = 1});
-    CreateSkinButton(moreInfoButton, section, u"BUTTON_MORE_INFO", context, *this, {.readText = true, .textFormat = 1});
+    moreInfoButton.SetCaptionColors(
+        {.normal = moreInfoButton.GetCaptionColors().normal, .hot = WHITE});
+    CreateSkinButton(firmwareButton, section, u"BUTTON_FW_VER", context, *this,
+                     {.readText = true, .textFormat = 1});
+    CreateSkinButton(softwareButton, section, u"BUTTON_SW_VER", context, *this,
+                     {.readText = true, .textFormat = 1});
+    CreateSkinButton(moreInfoButton, section, u"BUTTON_MORE_INFO", context, *this,
+                     {.readText = true, .textFormat = 1});
 }
 
 void CAboutDlg::onCommand(int id, int code, ui::WindowHandle control) {

@@ -92,12 +92,18 @@ bool CInfoDlg::onInitDialog() {
 }
 
 void CInfoDlg::CreateControls() {
-    CreateSkinButton(softwareLine, section, u"STR_VER_SW", context, *this, {.readText = true, .textFormat = 1});
-    CreateSkinButton(firmwareLine, section, u"STR_VER_FW", context, *this, {.readText = true, .textFormat = 1});
-    CreateSkinButton(packageLine, section, u"STR_VER_UPDATE", context, *this, {.readText = true, .textFormat = 1});
-    CreateSkinButton(okButton, section, u"BUTTON_OK", context, *this, {.readText = true, .textFormat = 1});
-    CreateSkinButton(updateButton, section, u"BUTTON_UPDATE", context, *this, {.readText = true, .textFormat = 1});
-    CreateSkinButton(closeButton, section, u"BUTTON_CLOSE", context, *this, {.readText = true, .textFormat = 1});
+    CreateSkinButton(softwareLine, section, u"STR_VER_SW", context, *this,
+                     {.readText = true, .textFormat = 1});
+    CreateSkinButton(firmwareLine, section, u"STR_VER_FW", context, *this,
+                     {.readText = true, .textFormat = 1});
+    CreateSkinButton(packageLine, section, u"STR_VER_UPDATE", context, *this,
+                     {.readText = true, .textFormat = 1});
+    CreateSkinButton(okButton, section, u"BUTTON_OK", context, *this,
+                     {.readText = true, .textFormat = 1});
+    CreateSkinButton(updateButton, section, u"BUTTON_UPDATE", context, *this,
+                     {.readText = true, .textFormat = 1});
+    CreateSkinButton(closeButton, section, u"BUTTON_CLOSE", context, *this,
+                     {.readText = true, .textFormat = 1});
 }
 
 void CInfoDlg::setTextsAndButtons() {

@@ -53,13 +53,17 @@ void CWarnDlg::LoadSkin() {
 
 void CWarnDlg::CreateControls() {
     for (CBitmapBtn* button : {&okButton, &cancelButton}) {
-        button->SetCaptionColors({.normal = QUESTION_CAPTION, .hot = button->GetCaptionColors().hot});
+        button->SetCaptionColors(
+            {.normal = QUESTION_CAPTION, .hot = button->GetCaptionColors().hot});
         button->SetCaptionColors({.normal = button->GetCaptionColors().normal, .hot = HOT_CAPTION});
         button->SetPressShift(true);
     }
-    CreateSkinButton(okButton, buttonSection_, u"BUTTON_OK", context, *this, {.readText = true, .textFormat = 1});
-    CreateSkinButton(cancelButton, buttonSection_, u"BUTTON_CANCEL", context, *this, {.readText = true, .textFormat = 1});
-    CreateSkinButton(closeButton, buttonSection_, u"BUTTON_CLOSE", context, *this, {.readText = true, .textFormat = 1});
+    CreateSkinButton(okButton, buttonSection_, u"BUTTON_OK", context, *this,
+                     {.readText = true, .textFormat = 1});
+    CreateSkinButton(cancelButton, buttonSection_, u"BUTTON_CANCEL", context, *this,
+                     {.readText = true, .textFormat = 1});
+    CreateSkinButton(closeButton, buttonSection_, u"BUTTON_CLOSE", context, *this,
+                     {.readText = true, .textFormat = 1});
 }
 
 void CWarnDlg::onCommand(int id, int code, ui::WindowHandle control) {

@@ -86,14 +86,17 @@ bool CConfigDlg::onInitDialog() {
 }
 
 void CConfigDlg::CreateControls() {
-    CreateSkinButton(minButton, section, u"BUTTON_MIN", context, *this, {.readText = false, .textFormat = 1});
-    CreateSkinButton(closeButton, section, u"BUTTON_CLOSE", context, *this, {.readText = false, .textFormat = 1});
+    CreateSkinButton(minButton, section, u"BUTTON_MIN", context, *this,
+                     {.readText = false, .textFormat = 1});
+    CreateSkinButton(closeButton, section, u"BUTTON_CLOSE", context, *this,
+                     {.readText = false, .textFormat = 1});
     for (std::size_t i = 0; i < tabButtons.size(); ++i) {
         CBitmapBtn& tab = tabButtons[i];
         tab.SetCheckMode(true);
         tab.SetCaptionColors({.normal = TAB_CAPTION, .hot = tab.GetCaptionColors().hot});
         tab.SetCaptionColors({.normal = tab.GetCaptionColors().normal, .hot = WHITE});
-        CreateSkinButton(tab, section, TAB_KEYS[i], context, *this, {.readText = true, .textFormat = 1});
+        CreateSkinButton(tab, section, TAB_KEYS[i], context, *this,
+                         {.readText = true, .textFormat = 1});
     }
 }
 

@@ -1,4 +1,4 @@
-#include "lighting/pages/EffectPageSpec.h"
+#include "lighting/pages/EffectPageShape.h"
 
 #include "lighting/model/LayerDefaults.h"
 
@@ -18,12 +18,12 @@ LayerRecord freshLayer() {
 
 TEST(EffectPages, EveryPageEditsItsEffectsBlock) {
     for (int i = 0; i < EFFECT_PAGE_COUNT; ++i) {
-        const EffectPageSpec& spec = effectPageSpec(static_cast<EffectPage>(i));
-        EXPECT_EQ(effectPageSpecFor(spec.effect), &spec);
-        EXPECT_EQ(spec.multiSection, u"Multi_" + std::u16string(spec.section));
+        const EffectPageShape& shape = effectPageShape(static_cast<EffectPage>(i));
+        EXPECT_EQ(effectPageShapeFor(shape.effect), &shape);
+        EXPECT_EQ(shape.multiSection, u"Multi_" + std::u16string(shape.section));
     }
-    EXPECT_EQ(effectPageSpecFor(EffectCode::CROSS_LINE), nullptr);
-    EXPECT_EQ(effectPageSpecFor(EffectCode::CUSTOMIZE), nullptr);
+    EXPECT_EQ(effectPageShapeFor(EffectCode::CROSS_LINE), nullptr);
+    EXPECT_EQ(effectPageShapeFor(EffectCode::CUSTOMIZE), nullptr);
 }
 
 TEST(EffectPages, Commands) {

@@ -29,7 +29,7 @@ inline constexpr int SLIDER_PERCENT_ID = 1005;
 inline constexpr int SPEED_LEVELS = 7;   // 0..6
 inline constexpr int PERCENT_LEVELS = 5; // 0..4
 
-struct EffectPageSpec {
+struct EffectPageShape {
     EffectPage page;
     EffectCode effect;
     std::u16string_view section;      // on the LED page
@@ -45,9 +45,9 @@ struct EffectPageSpec {
     bool directionField;  // whether they write a direction
 };
 
-const EffectPageSpec& effectPageSpec(EffectPage page);
+const EffectPageShape& effectPageShape(EffectPage page);
 // The page of an effect, or null for effects without one.
-const EffectPageSpec* effectPageSpecFor(EffectCode effect);
+const EffectPageShape* effectPageShapeFor(EffectCode effect);
 
 // The fields a page edits in its block; null where the block has none.
 struct PageFields {

@@ -1,4 +1,4 @@
-#include "lighting/pages/EffectPageSpec.h"
+#include "lighting/pages/EffectPageShape.h"
 
 #include <algorithm>
 #include <array>
@@ -21,7 +21,7 @@ constexpr std::u16string_view RIPPLE_CAPTIONS[] = {u"STR_COLOR"sv, u"STR_BACKGRO
                                                    u"STR_SPEED"sv};
 constexpr std::u16string_view CYCLE_CAPTIONS[] = {u"STR_SPEED"sv, u"STR_PERCENT"sv};
 
-const std::array<EffectPageSpec, EFFECT_PAGE_COUNT> SPECS = {{
+const std::array<EffectPageShape, EFFECT_PAGE_COUNT> SHAPES = {{
     {EffectPage::STATIC, EffectCode::STATIC, u"StaticDlg", u"Multi_StaticDlg", COLOR_ONLY, false,
      true, true, false, false, false, 0, false},
     {EffectPage::BREATHING, EffectCode::BREATH, u"BreathingDlg", u"Multi_BreathingDlg", COLOR_SPEED,
@@ -53,14 +53,14 @@ template <typename Block> PageFields coloured(Block& block) {
 
 } // namespace
 
-const EffectPageSpec& effectPageSpec(EffectPage page) {
-    return SPECS[static_cast<std::size_t>(page)];
+const EffectPageShape& effectPageShape(EffectPage page) {
+    return SHAPES[static_cast<std::size_t>(page)];
 }
 
-const EffectPageSpec* effectPageSpecFor(EffectCode effect) {
-    for (const EffectPageSpec& spec : SPECS) {
-        if (spec.effect == effect) {
-            return &spec;
+const EffectPageShape* effectPageShapeFor(EffectCode effect) {
+    for (const EffectPageShape& shape : SHAPES) {
+        if (shape.effect == effect) {
+            return &shape;
         }
     }
     return nullptr;
@@ -109,23 +109,23 @@ PageFields pageFields(LayerRecord& layer, EffectPage page) {
 }
 
 PageView pageView(LayerRecord& layer, EffectPage page, bool editsBackground) {
-    const EffectPageSpec& spec = effectPageSpec(page);
+    const EffectPageShape& shape = effectPageShape(page);
     const PageFields fields = pageFields(layer, page);
     PageView view;
-    if (spec.colorPair && fields.randomColor && *fields.randomColor <= 1) {
+    if (shape.colorPair && fields.randomColor && *fields.randomColor <= 1) {
         view.pairPressed = *fields.randomColor;
     }
-    if (spec.customOnly) {
+    if (shape.customOnly) {
         view.pairPressed = 0;
     }
-    if (spec.directionField && fields.direction) {
+    if (shape.directionField && fields.direction) {
         view.directionPressed = *fields.direction;
     }
     view.speed = fields.speed ? *fields.speed : 0;
     view.percent = fields.percent ? *fields.percent : 0;
     view.color = fields.color ? *fields.color : 0;
     view.backColor = fields.backColor ? *fields.backColor : 0;
-    if (spec.swatches) {
+    if (shape.swatches) {
         view.forePressed = !editsBackground;
         view.backPressed = editsBackground;
     }
@@ -134,25 +134,25 @@ PageView pageView(LayerRecord& layer, EffectPage page, bool editsBackground) {
 
 bool pageCommand(LayerRecord& layer, EffectPage page, PageCommand command, int index,
                  bool& editsBackground) {
-    const EffectPageSpec& spec = effectPageSpec(page);
+    const EffectPageShape& shape = effectPageShape(page);
     const PageFields fields = pageFields(layer, page);
     switch (command) {
     case PageCommand::COLOR_PAIR:
-        if (!spec.colorPair || !fields.randomColor || index < 0 || index > 1) {
+        if (!shape.colorPair || !fields.randomColor || index < 0 || index > 1) {
             return false;
         }
         *fields.randomColor = static_cast<std::uint8_t>(index);
         return true;
     case PageCommand::DIRECTION:
-        if (!spec.directionField || !fields.direction || index < 0 ||
-            index >= spec.directionButtons) {
+        if (!shape.directionField || !fields.direction || index < 0 ||
+            index >= shape.directionButtons) {
             return false;
         }
         *fields.direction = static_cast<std::uint8_t>(index);
         return true;
     case PageCommand::FORE_SWATCH:
     case PageCommand::BACK_SWATCH:
-        if (!spec.swatches) {
+        if (!shape.swatches) {
             return false;
         }
         editsBackground = command == PageCommand::BACK_SWATCH;
@@ -162,13 +162,13 @@ bool pageCommand(LayerRecord& layer, EffectPage page, PageCommand command, int i
 }
 
 bool pageSlider(LayerRecord& layer, EffectPage page, int sliderId, int position) {
-    const EffectPageSpec& spec = effectPageSpec(page);
+    const EffectPageShape& shape = effectPageShape(page);
     const PageFields fields = pageFields(layer, page);
-    if (sliderId == SLIDER_SPEED_ID && spec.speedSlider && fields.speed) {
+    if (sliderId == SLIDER_SPEED_ID && shape.speedSlider && fields.speed) {
         *fields.speed = static_cast<std::uint8_t>(std::clamp(position, 0, SPEED_LEVELS - 1));
         return true;
     }
-    if (sliderId == SLIDER_PERCENT_ID && spec.percentSlider && fields.percent) {
+    if (sliderId == SLIDER_PERCENT_ID && shape.percentSlider && fields.percent) {
         *fields.percent = static_cast<std::uint8_t>(std::clamp(position, 0, PERCENT_LEVELS - 1));
         return true;
     }
