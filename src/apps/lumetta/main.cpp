@@ -4,6 +4,7 @@
 #include "platform/ui/Desktop.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/startup/ConfiguratorStartup.h"
+#include "shell/startup/SkinBitmaps.h"
 #include "shell/window/CConfigDlg.h"
 #include "skin/files/SkinStore.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = os::programFolder();
     SkinStore::Process().Load(folder, startup->sizeFolder);
+    registerSkinBitmaps();
 
     const HidlinkLibrary library = HidlinkLibrary::load(folder / HidlinkLibrary::FILE_NAME);
     if (!library.loaded()) {

@@ -1,11 +1,14 @@
 #include "shell/window/CConfigDlg.h"
 
+#include "device/access/KeyboardAccess.h"
 #include "device/channel/DeviceMessages.h"
 #include "device/channel/LayoutType.h"
 #include "lighting/model/KeyMapLoader.h"
 #include "lighting/model/LayerDefaults.h"
 #include "platform/core/EventLoop.h"
 #include "platform/gfx/Painter.h"
+#include "platform/os/DebugOutput.h"
+#include "platform/os/Utf16.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/MessageBox.h"
 #include "profiles/DebugLog.h"
@@ -13,9 +16,9 @@
 #include "shell/window/ShellMessages.h"
 #include "skin/files/SkinRect.h"
 #include "skin/files/SkinStore.h"
+#include "skin/icons/SkinIcons.h"
+#include "skin/widgets/CDlgLoading.h"
 #include "skin/widgets/CreateSkinButton.h"
-
-#include <thread>
 
 namespace lumetta {
 
@@ -24,29 +27,45 @@ namespace {
 constexpr const char* MAIN_TITLE = "Wrenfield_Lumetta_configure";
 constexpr auto CONNECT_DELAY = std::chrono::milliseconds(1);
 constexpr auto READ_DELAY = std::chrono::milliseconds(1000);
-constexpr auto LOAD_DONE_PAUSE = std::chrono::milliseconds(100);
 constexpr int MESSAGE_WINDOWS_CLOSED = 3;
 constexpr gfx::SysColor TAB_CAPTION = 0x00005A;
 constexpr gfx::SysColor WHITE = 0xFFFFFF;
 constexpr std::u16string_view TAB_KEYS[] = {u"BUTTON_LED", u"BUTTON_PROFILE", u"BUTTON_ABOUT"};
-
-SessionHooks sessionHooks() {
-    SessionHooks hooks;
-    hooks.dispatchPending = [] { core::EventLoop::pumpOne(); };
-    if (debugLogEnabled()) {
-        hooks.log = [](std::string_view text) { writeLogText(text); };
-    }
-    return hooks;
-}
+constexpr KeyboardIds KEYBOARD_IDS[] = {{0x04D9, 0x0203}, {0x04D9, 0x1203}};
 
 } // namespace
 
 CConfigDlg::CConfigDlg(const HidlinkApi& api, Settings settings)
     : firmwareCheckRequested(settings.firmwareCheckRequested), settings_(std::move(settings)),
-      link_(std::make_unique<KeyboardLink>(api, sessionHooks())), iapDriver_(api, 1) {
+      iapDriver_(api, 1) {
+    SessionHooks hooks;
+    hooks.dispatchPending = [] { core::EventLoop::pumpOne(); };
+    hooks.progress = [this](int percent) {
+        if (progressBand_ && progressBand_->handle()) {
+            progressBand_->SetPercent(percent);
+            progressBand_->update();
+        }
+    };
+    hooks.showProfile = [this](int) {
+        showLedProfile();
+        refreshProfilePage();
+    };
+    if (debugLogEnabled()) {
+        hooks.log = [](std::string_view text) { writeLogText(text); };
+    }
+    link_ = std::make_unique<KeyboardLink>(api, std::move(hooks));
+    if (!settings_.blockedKeyboard) {
+        settings_.blockedKeyboard = [] { return blockedKeyboardMessage(KEYBOARD_IDS); };
+    }
     section = u"MAIN";
     skinFolder = settings_.sizeFolder;
-    runQuestion = [this](CWarnDlg& question) { return question.runModal(this); };
+    runQuestion = [this](CWarnDlg& question) {
+        CDlgLoading overlay;
+        overlay.popup = &question;
+        overlay.skinFolder = settings_.sizeFolder;
+        return overlay.runModal(this);
+    };
+    runMessage = [this](CWarnDlg& message) { return message.runModal(this); };
     runFirmwareWindow = [this](CInfoDlg& info) { return info.runModal(this); };
 }
 
@@ -71,14 +90,31 @@ bool CConfigDlg::onInitDialog() {
     resetProfileStore(profiles, false);
     savedStore() = profiles;
 
+    progressWindow.skinFolder = settings_.sizeFolder;
+    progressWindow.create(this);
+    progressWindow.hide();
+
+    profilePage.skinFolder = settings_.sizeFolder;
+    profilePage.store = &profiles;
+    profilePage.savedStore = &savedStore();
+    profilePage.channel = &link_->channel();
+    profilePage.profileBase = settings_.profileBase;
+    profilePage.ask = [this](std::u16string_view skinSection, std::u16string_view key,
+                             bool overlay) { return ask(skinSection, key, overlay); };
+    profilePage.CreateAsChild(ui::templates::EmptyChild, this);
+    profilePage.moveTo({0, subDialogTop});
     aboutPage.skinFolder = settings_.sizeFolder;
     aboutPage.CreateAsChild(ui::templates::EmptyChild, this);
     aboutPage.moveTo({0, subDialogTop});
     showPage(currentPage);
     writeLog("Init Sub Dlg Success");
 
+    loadingWindow.skinFolder = settings_.sizeFolder;
+    loadingWindow.loader = [this](int profile) { session().readProfilesFromKeyboard(profile); };
+    loadingWindow.create(this);
     link_->setOwner(handle());
     iapDriver_.setOwner(handle());
+    showBand(loadingWindow);
     destroyMessageWindow();
     hidePages(false);
     setTimer(CONNECT_TIMER, CONNECT_DELAY);
@@ -86,6 +122,9 @@ bool CConfigDlg::onInitDialog() {
 }
 
 void CConfigDlg::CreateControls() {
+    for (std::u16string_view key : TAB_KEYS) {
+        PaintSkinIcon(*this, key);
+    }
     CreateSkinButton(minButton, section, u"BUTTON_MIN", context, *this,
                      {.readText = false, .textFormat = 1});
     CreateSkinButton(closeButton, section, u"BUTTON_CLOSE", context, *this,
@@ -108,6 +147,9 @@ void CConfigDlg::showPage(int index) {
             tabButtons[i].SetChecked(checked);
         }
     }
+    if (profilePage.handle()) {
+        profilePage.show(index == PAGE_PROFILE);
+    }
     if (aboutPage.handle()) {
         aboutPage.show(index == PAGE_ABOUT);
     }
@@ -118,8 +160,11 @@ int CConfigDlg::switchToProfile(int p) {
 }
 
 void CConfigDlg::hidePages(bool windowButtons) {
-    if (aboutPage.handle()) {
-        aboutPage.hide();
+    for (ui::Window* page :
+         {static_cast<ui::Window*>(&profilePage), static_cast<ui::Window*>(&aboutPage)}) {
+        if (page->handle()) {
+            page->hide();
+        }
     }
     minButton.show(windowButtons);
     closeButton.show(windowButtons);
@@ -153,16 +198,6 @@ void CConfigDlg::onTimer(ui::TimerId id) {
         connect();
         return;
     }
-    if (id == READ_TIMER) {
-        killTimer(READ_TIMER);
-        const int profile = readProfile_;
-        session().afterPasses([this, profile] {
-            session().readProfilesFromKeyboard(profile);
-            std::this_thread::sleep_for(LOAD_DONE_PAUSE);
-            post(WM_LOAD_DONE, 0, profile);
-        });
-        return;
-    }
     CBaseDlg::onTimer(id);
 }
 
@@ -176,7 +211,11 @@ void CConfigDlg::connect() {
         if (debugLogEnabled()) {
             ui::messageBox(this, "Detect No Device", "", ui::MessageBoxIcon::None);
         }
-        showNoKeyboard();
+        const std::string blocked = settings_.blockedKeyboard();
+        if (!blocked.empty()) {
+            os::writeStandardError("Lumetta: " + blocked + "\n");
+        }
+        showNoKeyboard(blocked.empty() ? std::u16string() : u"\n" + os::utf8ToUtf16(blocked));
         switchToProfile(store().currentProfile);
         return;
     }
@@ -186,16 +225,43 @@ void CConfigDlg::connect() {
     }
 }
 
-void CConfigDlg::showNoKeyboard() {
+void CConfigDlg::showNoKeyboard(std::u16string extraText) {
     messageWindow_ = std::make_unique<CWarnDlg>();
     messageWindow_->setSections(u"NO_KEYBOARD", u"NO_KEYBOARD");
     messageWindow_->setMessageKey(u"NO_KEYBOARD");
+    messageWindow_->extraText = std::move(extraText);
     messageWindow_->skinFolder = settings_.sizeFolder;
     messageWindow_->CreateAsChild(ui::templates::EmptyChild, this);
     messageWindow_->moveTo({0, size().height - messageWindow_->size().height});
+    loadingWindow.hide();
     messageWindow_->show();
     hidePages(true);
     invalidate();
+}
+
+void CConfigDlg::showBand(CSkinBarDlg& band) {
+    if (!band.handle()) {
+        return;
+    }
+    band.moveTo(clientToScreen({0, size().height - band.size().height}));
+    band.show();
+    band.setTopmost(true);
+    progressBand_ = &band;
+}
+
+int CConfigDlg::ask(std::u16string_view skinSection, std::u16string_view key, bool overlay) {
+    CWarnDlg question;
+    question.setSections(std::u16string(skinSection), std::u16string(skinSection));
+    question.setMessageKey(std::u16string(key));
+    return overlay ? runQuestion(question) : runMessage(question);
+}
+
+void CConfigDlg::refreshProfilePage() {
+    // The profile page follows too, so that its checked button is the profile the LED page and
+    // the keyboard show.
+    if (profilePage.handle()) {
+        profilePage.refreshButtons();
+    }
 }
 
 ui::LResult CConfigDlg::windowProc(ui::MessageId id, ui::WParam wParam, ui::LParam lParam) {
@@ -216,6 +282,7 @@ ui::LResult CConfigDlg::windowProc(ui::MessageId id, ui::WParam wParam, ui::LPar
         onProfileReset(static_cast<int>(lParam));
         return 0;
     case WM_PROFILE_CHANGED:
+        onProfileChanged(ui::WindowHandle(wParam));
         return 0;
     default:
         return CBaseDlg::windowProc(id, wParam, lParam);
@@ -251,6 +318,7 @@ void CConfigDlg::onDevicePlug(ui::WParam channel, ui::LParam arrived) {
                                       nullptr);
             session().setUpArrival();
             destroyMessageWindow();
+            showBand(loadingWindow);
             hidePages(false);
             startRead(DeviceSession::ALL_PROFILES);
         });
@@ -274,8 +342,19 @@ void CConfigDlg::onDevicePlug(ui::WParam channel, ui::LParam arrived) {
 }
 
 void CConfigDlg::startRead(int profile) {
-    readProfile_ = profile;
-    setTimer(READ_TIMER, READ_DELAY);
+    loadingWindow.SetPercent(0);
+    loadingWindow.profileIndex = profile;
+    progressBand_ = &loadingWindow;
+    loadingWindow.setTimer(CLoadingDlg::kLoadTimer, READ_DELAY);
+}
+
+void CConfigDlg::onProfileChanged(ui::WindowHandle sender) {
+    // The LED page tells of a profile chosen on it; the profile page, an import or a reset of
+    // a profile the LED page must show anew.
+    if (sender != ledPageHandle()) {
+        session().afterPasses([this] { showLedProfile(); });
+    }
+    refreshProfilePage();
 }
 
 void CConfigDlg::onLoadDone(int profile) {
@@ -289,11 +368,14 @@ void CConfigDlg::onLoadDone(int profile) {
     } else {
         post(WM_PROFILE_CHANGED, handle().value(), profile);
     }
+    loadingWindow.hide();
     showCurrentPage();
 }
 
 void CConfigDlg::onSaveToDevice(bool currentOnly) {
     session().afterPasses([this, currentOnly] {
+        progressWindow.SetPercent(0);
+        showBand(progressWindow);
         destroyMessageWindow();
         hidePages(false);
         minButton.hide();
@@ -303,6 +385,7 @@ void CConfigDlg::onSaveToDevice(bool currentOnly) {
         }
         session().saveToKeyboard(currentOnly ? std::optional<int>(store().currentProfile)
                                              : std::nullopt);
+        progressWindow.hide();
         for (CBitmapBtn& tab : tabButtons) {
             tab.show();
         }
@@ -312,6 +395,7 @@ void CConfigDlg::onSaveToDevice(bool currentOnly) {
 
 void CConfigDlg::onProfileReset(int profile) {
     session().afterPasses([this, profile] {
+        showBand(loadingWindow);
         destroyMessageWindow();
         hidePages(false);
         session().resetProfileOnKeyboard(profile);
@@ -354,10 +438,7 @@ void CConfigDlg::onCommand(int id, int code, ui::WindowHandle control) {
             post(ui::msg::Close);
             return;
         }
-        CWarnDlg question;
-        question.setSections(u"WarnDlg", u"WarnDlg");
-        question.setMessageKey(u"NO_SAVE");
-        if (runQuestion(question) == CWarnDlg::END_CONFIRMED) {
+        if (ask(u"WarnDlg", u"NO_SAVE", true) == CWarnDlg::END_CONFIRMED) {
             post(ui::msg::Close);
         }
         return;
@@ -392,7 +473,7 @@ void CConfigDlg::onClose() {
 
 void CConfigDlg::onDestroy() {
     killTimer(CONNECT_TIMER);
-    killTimer(READ_TIMER);
+    loadingWindow.killTimer(CLoadingDlg::kLoadTimer);
     CBaseDlg::onDestroy();
     link_->exit(updaterStarted, firmwareCheckRequested);
     writeLog("Destroy App");

@@ -2,6 +2,7 @@
 
 #include "device/channel/HidlinkApi.h"
 #include "device/channel/IAP_CUSBDriver.h"
+#include "profiles/page/CProfileDlg.h"
 #include "shell/dialogs/CAboutDlg.h"
 #include "shell/dialogs/CInfoDlg.h"
 #include "shell/dialogs/CWarnDlg.h"
@@ -9,6 +10,8 @@
 #include "shell/session/KeyboardLink.h"
 #include "skin/widgets/CBaseDlg.h"
 #include "skin/widgets/CBitmapBtn.h"
+#include "skin/widgets/CLoadingDlg.h"
+#include "skin/widgets/CProgressDlg.h"
 
 #include <array>
 #include <cstdint>
@@ -26,8 +29,6 @@ namespace lumetta {
 class CConfigDlg : public CBaseDlg {
 public:
     static constexpr ui::TimerId CONNECT_TIMER = 65537;
-    // The read runs one second after an arrival or a reset.
-    static constexpr ui::TimerId READ_TIMER = 65539;
     static constexpr int PAGE_LED = 0;
     static constexpr int PAGE_PROFILE = 1;
     static constexpr int PAGE_ABOUT = 2;
@@ -43,6 +44,9 @@ public:
         std::filesystem::path profileBase;
         // Where the package loader's messages go; null: message boxes.
         MessageSink* packageMessages = nullptr;
+        // Why no keyboard could be opened although one is attached (a permission the user
+        // lacks), asked when no channel opens; empty when there is no such keyboard.
+        std::function<std::string()> blockedKeyboard;
     };
 
     CConfigDlg(const HidlinkApi& api, Settings settings);
@@ -64,12 +68,17 @@ public:
     bool updaterStarted = false;
     bool noKeyboardShown = false;
 
+    CProfileDlg profilePage;
     CAboutDlg aboutPage;
+    CLoadingDlg loadingWindow;
+    CProgressDlg progressWindow;
     CBitmapBtn minButton, closeButton;
     std::array<CBitmapBtn, 3> tabButtons;
 
     // Tests answer the windows this one runs modally, and stand in for starting the updater.
+    // runQuestion runs a question over the dimming overlay, runMessage without it.
     std::function<int(CWarnDlg&)> runQuestion;
+    std::function<int(CWarnDlg&)> runMessage;
     std::function<int(CInfoDlg&)> runFirmwareWindow;
     ProgramStarter startProgram;
 
@@ -95,19 +104,31 @@ private:
     void onLoadDone(int profile);
     void onSaveToDevice(bool currentOnly);
     void onProfileReset(int profile);
+    void onProfileChanged(ui::WindowHandle sender);
+    // The LED page's window, or none while it is not there.
+    ui::WindowHandle ledPageHandle() const { return {}; }
+    // The LED page shows the store's current profile.
+    void showLedProfile() {}
     void connect();
-    void showNoKeyboard();
+    void showNoKeyboard(std::u16string extraText);
     void destroyMessageWindow();
     // The pages and the window buttons while the keyboard is being read, written or is missing.
     void hidePages(bool windowButtons);
     void showCurrentPage();
     void startRead(int profile);
+    // Shows a band (loading or progress window) at the bottom of this window, above the others.
+    void showBand(CSkinBarDlg& band);
+    // The profile page's message and question windows.
+    int ask(std::u16string_view section, std::u16string_view messageKey, bool overlay);
+    // The profile page checks the store's current profile and shows the names anew.
+    void refreshProfilePage();
 
     Settings settings_;
     std::unique_ptr<KeyboardLink> link_;
     IAP_CUSBDriver iapDriver_;
     std::unique_ptr<CWarnDlg> messageWindow_;
-    int readProfile_ = -1;
+    // The band whose bar shows the running pass's percentage.
+    CSkinBarDlg* progressBand_ = nullptr;
 };
 
 } // namespace lumetta

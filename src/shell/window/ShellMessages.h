@@ -1,16 +1,8 @@
 #pragma once
 
-#include "platform/core/Message.h"
-
-namespace lumetta {
-
-// Save to the keyboard: lParam 0 all six profiles, 1 the current one.
-inline constexpr core::MessageId WM_SAVE_TO_DEVICE = 1274;
-// The read has finished: lParam -1 all profiles, else the profile read after a reset.
-inline constexpr core::MessageId WM_LOAD_DONE = 1279;
-// wParam the sending window's handle value, lParam the profile.
-inline constexpr core::MessageId WM_PROFILE_CHANGED = 2926;
-// wParam the profile page's handle value, lParam the profile to reset.
-inline constexpr core::MessageId WM_PROFILE_RESET = 2927;
-
-} // namespace lumetta
+// The messages the main window handles besides the channels' own: WM_SAVE_TO_DEVICE (lParam 0
+// all six profiles, 1 the current one) and WM_LOAD_DONE (lParam -1 all profiles, else the one
+// read after a reset) come from the widgets' numbers, WM_PROFILE_CHANGED and WM_PROFILE_RESET
+// from the profile page's.
+#include "profiles/page/ProfileMessages.h"
+#include "skin/widgets/WidgetMessages.h"

@@ -1,16 +1,22 @@
 // The main window on the headless display against the simulated keyboard, with the simulator's
 // own state as the witness of what the keyboard was told.
-#include "support/KbsimProcess.h"
+#include "Recorder.h"
 #include "UiHarness.h"
+#include "support/KbsimProcess.h"
 
 #include "device/channel/HidlinkApi.h"
 #include "shell/window/CConfigDlg.h"
+#include "shell/window/ShellMessages.h"
+#include "skin/files/SkinStore.h"
+#include "skin/widgets/CDlgLoading.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lumetta {
 namespace {
@@ -31,8 +37,40 @@ bool waitFor(test::UiHarness& h, const std::function<bool()>& done) {
     return true;
 }
 
+// Runs the process as another user for its life (real and effective ids; root stays the saved
+// id, so the test gets its rights back). Root may open anything, so a refused node can only be
+// seen by someone else.
+class RunAs {
+public:
+    explicit RunAs(uid_t user) {
+        active_ =
+            ::getuid() == 0 && ::setresgid(user, user, 0) == 0 && ::setresuid(user, user, 0) == 0;
+    }
+    ~RunAs() {
+        if (active_) {
+            [[maybe_unused]] const int u = ::setresuid(0, 0, 0);
+            [[maybe_unused]] const int g = ::setresgid(0, 0, 0);
+        }
+    }
+    bool active() const { return active_; }
+
+private:
+    bool active_ = false;
+};
+
+// A top-level window of the given type that is shown, or null.
+template <class T> T* shownWindow() {
+    for (ui::Window* window : ui::Desktop::current()->topLevelWindows()) {
+        if (auto* found = dynamic_cast<T*>(window); found && window->isVisible()) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 class ConfigDlgTest : public ::testing::Test {
 protected:
+    ConfigDlgTest() { SkinStore::Process().Load(LUMETTA_STAGE_DIR, "1366x768/"); }
     std::unique_ptr<CConfigDlg> makeWindow() {
         CConfigDlg::Settings settings;
         settings.programFolder = work.path();
@@ -51,7 +89,7 @@ protected:
                !window.session().passRunning();
     }
 
-    test::UiHarness h;
+    test::UiHarness h{{1400, 900}};
     TempFolder work{"lumetta-window"};
     RecordingMessageSink packageMessages;
 };
@@ -73,6 +111,43 @@ TEST_F(ConfigDlgTest, WithoutAKeyboardTheNoKeyboardNoticeStandsInForThePages) {
     EXPECT_FALSE(window->tabButtons[0].isEnabled());
 }
 
+TEST_F(ConfigDlgTest, AKeyboardThatMayNotBeOpenedIsExplainedOnStandardErrorAndInTheNotice) {
+    KbsimProcess keyboard;
+    ASSERT_TRUE(keyboard.running());
+    keyboard.exportRoots();
+    const fs::path node = keyboard.dev() / "hidraw1";
+    ASSERT_EQ(::chmod(fs::canonical(node).c_str(), 0000), 0);
+    fs::create_directories(work.path() / "profiles");
+    for (const fs::path& folder : {keyboard.folder(), keyboard.root(), work.path()}) {
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    }
+    const std::string requests = keyboard.values("state")["requests"];
+    std::unique_ptr<CConfigDlg> window;
+    std::string err;
+    {
+        RunAs nobody(65534);
+        if (::getuid() == 0 && !nobody.active()) {
+            GTEST_SKIP() << "cannot run as another user";
+        }
+        ::testing::internal::CaptureStderr();
+        window = makeWindow();
+        const bool shown = waitFor(h, [&] { return window->messageWindow() != nullptr; });
+        err = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(shown);
+    }
+    const std::u16string& extra = window->messageWindow()->extraText;
+    for (const std::string& part :
+         {node.string(), std::string("permission denied"), std::string("70-lumetta.rules")}) {
+        EXPECT_NE(err.find(part), std::string::npos) << part << " in " << err;
+        EXPECT_NE(extra.find(std::u16string(part.begin(), part.end())), std::u16string::npos)
+            << part;
+    }
+    EXPECT_TRUE(window->noKeyboardShown);
+    EXPECT_EQ(keyboard.values("state")["requests"], requests) << "nothing reached the keyboard";
+}
+
 TEST_F(ConfigDlgTest, TheKeyboardIsReadFollowedAndPutBack) {
     KbsimProcess keyboard;
     ASSERT_TRUE(keyboard.running());
@@ -81,8 +156,15 @@ TEST_F(ConfigDlgTest, TheKeyboardIsReadFollowedAndPutBack) {
     keyboard.control("press-profile-key");
     auto window = makeWindow();
 
-    // Arrival: set-up, one second, the full read; the keyboard's profile becomes the current one.
+    // Arrival: set-up, then the loading band; one second later its timer runs the full read and
+    // the keyboard's profile becomes the current one.
+    ASSERT_TRUE(waitFor(h, [&] { return window->loadingWindow.isVisible(); }));
+    EXPECT_EQ(window->loadingWindow.title(), "Lumetta WARN_DLG");
+    EXPECT_EQ(window->loadingWindow.screenRect().bottom, window->screenRect().bottom);
     ASSERT_TRUE(waitFor(h, [&] { return idle(*window); }));
+    EXPECT_FALSE(window->loadingWindow.isVisible());
+    EXPECT_EQ(window->loadingWindow.Percent(), 100);
+    EXPECT_EQ(window->profilePage.profileButtons[2].GetChecked(), true);
     EXPECT_EQ(window->store().currentProfile, 2);
     EXPECT_EQ(window->session().deviceProfile(), 2);
     EXPECT_TRUE(window->store() == window->savedStore());
@@ -96,6 +178,26 @@ TEST_F(ConfigDlgTest, TheKeyboardIsReadFollowedAndPutBack) {
     keyboard.control("press-profile-key");
     ASSERT_TRUE(waitFor(h, [&] { return window->store().currentProfile == 3; }));
     EXPECT_TRUE(window->store() == window->savedStore());
+    EXPECT_TRUE(window->profilePage.profileButtons[3].GetChecked());
+
+    // Saving shows the progress band over the hidden pages; a message dispatched between
+    // profiles sees it.
+    test::Recorder witness{"witness"};
+    witness.createTop(gfx::Rect::fromSize(0, 0, 10, 10));
+    std::vector<int> seen;
+    witness.onMessage = [&](ui::MessageId id, ui::WParam, ui::LParam) {
+        if (id == core::msg::FirstUser + 7) {
+            seen.push_back(window->progressWindow.isVisible() ? window->progressWindow.Percent()
+                                                              : -1);
+            EXPECT_FALSE(window->tabButtons[0].isVisible());
+        }
+    };
+    window->post(WM_SAVE_TO_DEVICE, 0, 0);
+    witness.post(core::msg::FirstUser + 7);
+    ASSERT_TRUE(waitFor(h, [&] { return !seen.empty() && idle(*window); }));
+    EXPECT_EQ(seen, std::vector<int>{23}) << "after the first of six profiles";
+    EXPECT_FALSE(window->progressWindow.isVisible());
+    EXPECT_EQ(window->progressWindow.Percent(), 100);
 
     // Closing: the keyboard runs the profile it reported, in its normal mode.
     window->post(ui::msg::Close);
@@ -127,6 +229,51 @@ TEST_F(ConfigDlgTest, ClosingWithUnsavedChangesAsksFirst) {
         EXPECT_EQ(window->exists(), given == CWarnDlg::END_DECLINED);
     }
     EXPECT_EQ(asked, (std::vector<std::u16string>{u"NO_SAVE", u"NO_SAVE"}));
+}
+
+} // namespace
+} // namespace lumetta
+
+namespace lumetta {
+namespace {
+
+TEST_F(ConfigDlgTest, TheUnsavedChangesQuestionIsAskedOverTheDimmingOverlay) {
+    KbsimProcess keyboard;
+    ASSERT_TRUE(keyboard.running());
+    keyboard.exportRoots();
+    auto window = makeWindow();
+    ASSERT_TRUE(waitFor(h, [&] { return idle(*window); }));
+    window->store().profiles[0].name[0] ^= 0x41;
+
+    // While the question is up: the overlay covers the main window, and the question is answered
+    // with OK.
+    test::Recorder watcher{"watcher"};
+    watcher.createTop(gfx::Rect::fromSize(0, 0, 10, 10));
+    std::u16string askedKey;
+    gfx::Rect covered;
+    watcher.onMessage = [&](ui::MessageId id, ui::WParam wParam, ui::LParam) {
+        if (id != ui::msg::Timer || wParam != 9) {
+            return;
+        }
+        CWarnDlg* question = shownWindow<CWarnDlg>();
+        CDlgLoading* overlay = shownWindow<CDlgLoading>();
+        if (!question || !overlay) {
+            return;
+        }
+        watcher.killTimer(9);
+        askedKey = question->messageKey();
+        covered = overlay->screenRect();
+        question->post(ui::msg::Command, 0,
+                       static_cast<ui::LParam>(question->okButton.handle().value()));
+    };
+    watcher.setTimer(9, std::chrono::milliseconds(20));
+    window->post(ui::msg::Command, 0,
+                 static_cast<ui::LParam>(window->closeButton.handle().value()));
+    ASSERT_TRUE(waitFor(h, [&] { return !window->exists(); }));
+    EXPECT_EQ(askedKey, u"NO_SAVE");
+    EXPECT_EQ(covered.width(), 1200);
+    EXPECT_EQ(covered.height(), 700);
+    EXPECT_EQ(keyboard.values("state").at("led-mode"), "0") << "the exit step ran";
 }
 
 } // namespace

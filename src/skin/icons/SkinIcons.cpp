@@ -1,0 +1,53 @@
+#include "skin/icons/SkinIcons.h"
+
+#include "platform/gfx/Painter.h"
+#include "skin/files/SkinLookup.h"
+#include "skin/files/SkinRect.h"
+#include "skin/files/SkinStore.h"
+#include "skin/files/Utf16Text.h"
+#include "skin/widgets/SkinPictures.h"
+
+#include <filesystem>
+#include <string>
+
+namespace lumetta {
+
+namespace {
+
+bool paintOnto(const gfx::Surface& icon, gfx::Point at, std::initializer_list<gfx::Surface*> onto) {
+    bool painted = false;
+    for (gfx::Surface* picture : onto) {
+        if (picture->empty()) {
+            continue;
+        }
+        gfx::Painter painter(*picture);
+        painter.blend(icon, at);
+        painted = true;
+    }
+    return painted;
+}
+
+} // namespace
+
+bool PaintSkinIcon(CBaseDlg& dlg, std::u16string_view key) {
+    SkinStore& store = SkinStore::Process();
+    const std::u16string iconSection = std::u16string(key) + u"_ICON";
+    const XmlDoc& layout = dlg.context.layout ? *dlg.context.layout : store.Layout();
+    const SkinRect rect = ParseSkinRect(SkinValue(layout, dlg.section, key));
+    const gfx::Point at{rect.left + dlg.context.dx, rect.top + dlg.context.dy};
+    const std::filesystem::path folder = store.ProgramFolder() / "Skins" / dlg.skinFolder / "Icon";
+    bool painted = false;
+    const auto paint = [&](std::u16string_view iconKey, std::initializer_list<gfx::Surface*> onto) {
+        const std::u16string name = SkinValue(store.Skins(), iconSection, iconKey);
+        gfx::Surface icon;
+        if (name.empty() || LoadPictureFile(folder / Utf16ToUtf8(name), icon) != 0) {
+            return;
+        }
+        painted = paintOnto(icon, at, onto) || painted;
+    };
+    paint(u"ICON_NORMAL", {&dlg.background, &dlg.disabled});
+    paint(u"ICON_DOWN", {&dlg.over, &dlg.down});
+    return painted;
+}
+
+} // namespace lumetta

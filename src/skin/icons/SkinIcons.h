@@ -1,0 +1,17 @@
+#pragma once
+
+#include "skin/widgets/CBaseDlg.h"
+
+#include <string_view>
+
+namespace lumetta {
+
+// Paints the icon of control `key` onto dlg's pictures at the top-left corner of the control's
+// layout rectangle (section dlg.section), so that the control cuts its looks with the icon in
+// them: the skin section "<key>_ICON" names "ICON_NORMAL" (painted onto the normal and disabled
+// pictures) and "ICON_DOWN" (onto the over and down pictures), files in the size folder's
+// "Icon/". Call it between LoadSkin and the creation of the controls. Returns whether any icon
+// was painted; a missing entry or file paints nothing.
+bool PaintSkinIcon(CBaseDlg& dlg, std::u16string_view key);
+
+} // namespace lumetta

@@ -1,0 +1,292 @@
+// The profile page on the headless display over the staged skin, with the simulated keyboard
+// answering in process and a window standing in for the main window.
+#include "InProcessKeyboard.h"
+#include "Recorder.h"
+#include "UiHarness.h"
+
+#include "lighting/model/LayerDefaults.h"
+#include "platform/display/Key.h"
+#include "platform/filedialogs/FileDialogScript.h"
+#include "platform/os/Utf16.h"
+#include "profiles/ProfileFiles.h"
+#include "profiles/page/CProfileDlg.h"
+#include "profiles/page/ProfileMessages.h"
+#include "skin/files/SkinStore.h"
+#include "skin/widgets/WidgetMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace lumetta {
+namespace {
+
+namespace fs = std::filesystem;
+using filedialogs::FileDialogScript;
+
+std::u16string nameOf(const ProfileRecord& record) {
+    return std::u16string(record.name);
+}
+
+void setName(ProfileRecord& record, std::u16string_view name) {
+    std::fill(std::begin(record.name), std::end(record.name), u'\0');
+    std::copy(name.begin(), name.end(), record.name);
+}
+
+struct Question {
+    std::u16string section, key;
+    bool overlay;
+};
+
+class ProfilePageTest : public ::testing::Test {
+protected:
+    ProfilePageTest() {
+        fs::remove_all(work);
+        fs::create_directories(work / "profiles");
+        fs::create_directories(work / "desktop");
+        SkinStore::Process().Load(LUMETTA_STAGE_DIR, "1366x768/");
+        FileDialogScript::clear();
+        store = ProfileStore{};
+        resetProfileStore(store, true);
+        store.currentProfile = 1;
+        setName(store.profiles[1], u"Work");
+        saved = store;
+        main.createTop(gfx::Rect::fromSize(0, 0, 1200, 700));
+        page.skinFolder = "1366x768/";
+        page.store = &store;
+        page.savedStore = &saved;
+        // As after an arrival: the keyboard has told how long its names are.
+        keyboard.GetDeviceInfo();
+        keyboard.requests.clear();
+        page.channel = &keyboard;
+        page.profileBase = work / "profiles";
+        page.startFolder = work / "desktop";
+        page.ask = [this](std::u16string_view section, std::u16string_view key, bool overlay) {
+            asked.push_back({std::u16string(section), std::u16string(key), overlay});
+            return answer;
+        };
+        page.CreateAsChild(ui::templates::EmptyChild, &main);
+        page.show();
+        h.pump();
+    }
+    ~ProfilePageTest() override {
+        FileDialogScript::clear();
+        fs::remove_all(work);
+    }
+    void click(const ui::Window& button) {
+        h.click(button, {button.size().width / 2, button.size().height / 2});
+        h.pump();
+    }
+    void clickAction(int action) { click(page.actionButtons[action]); }
+    // What the page told the main window, as (message, lParam) pairs.
+    std::vector<std::pair<ui::MessageId, ui::LParam>> told() const {
+        std::vector<std::pair<ui::MessageId, ui::LParam>> out;
+        for (const auto& r : main.log) {
+            if (r.id == WM_PROFILE_CHANGED || r.id == WM_PROFILE_RESET ||
+                r.id == WM_SAVE_TO_DEVICE) {
+                EXPECT_TRUE(r.id == WM_SAVE_TO_DEVICE || r.wParam == page.handle().value());
+                out.emplace_back(r.id, r.lParam);
+            }
+        }
+        return out;
+    }
+    // Opens the editor on the current profile, types (replacing the selected caption) and ends
+    // the edit with the key.
+    void rename(const std::string& typed, int endKey = display::key::Return) {
+        clickAction(CProfileDlg::ACTION_RENAME);
+        ASSERT_NE(page.editor(), nullptr);
+        h.type(typed);
+        h.key(endKey);
+        h.pump();
+    }
+
+    test::UiHarness h{{1400, 800}};
+    fs::path work =
+        fs::temp_directory_path() / ("lumetta-profile-page-" + std::to_string(getpid()));
+    testing::InProcessKeyboard keyboard;
+    ProfileStore store{};
+    ProfileStore saved{};
+    test::Recorder main{"main", 0x202020};
+    CProfileDlg page;
+    std::vector<Question> asked;
+    int answer = 1;
+};
+
+TEST_F(ProfilePageTest, CaptionsShowNamesOrTheNumberedDefaultAndTheCurrentIsChecked) {
+    const std::u16string defaultText = SkinStore::Process().StringValue(u"MAIN", u"STR_PROFILE");
+    ASSERT_FALSE(defaultText.empty());
+    EXPECT_EQ(page.profileButtons[2].GetText(), defaultText + u"3");
+    EXPECT_EQ(page.profileButtons[1].GetText(), u"Work");
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(page.profileButtons[i].GetChecked(), i == 1) << i;
+    }
+    // One table: every row is lettered like the first, whose entry names the face.
+    for (int i = 1; i < 6; ++i) {
+        EXPECT_EQ(page.profileButtons[i].GetFontFace(), page.profileButtons[0].GetFontFace());
+        EXPECT_EQ(page.profileButtons[i].GetFontSize(), page.profileButtons[0].GetFontSize());
+    }
+    EXPECT_EQ(page.editorInsetX, 24);
+    EXPECT_EQ(page.editorInsetY, 20);
+}
+
+TEST_F(ProfilePageTest, ChoosingAProfileTellsTheMainWindowAndSendsNothing) {
+    click(page.profileButtons[4]);
+    EXPECT_EQ(store.currentProfile, 4);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(page.profileButtons[i].GetChecked(), i == 4) << i;
+    }
+    // Choosing the checked one again keeps it checked.
+    click(page.profileButtons[4]);
+    EXPECT_TRUE(page.profileButtons[4].GetChecked());
+    using P = std::pair<ui::MessageId, ui::LParam>;
+    EXPECT_EQ(told(), (std::vector<P>{{WM_PROFILE_CHANGED, 4}, {WM_PROFILE_CHANGED, 4}}));
+    EXPECT_TRUE(keyboard.requests.empty());
+}
+
+TEST_F(ProfilePageTest, RenamingKeepsTheNameEverywhereOrRefusesIt) {
+    const std::u16string defaultText = SkinStore::Process().StringValue(u"MAIN", u"STR_PROFILE");
+    const struct Row {
+        const char* what;
+        int profile;
+        std::string typed;
+        int endKey;
+        std::u16string expected; // the profile's name afterwards
+        bool refused;
+    } rows[] = {
+        {"plain name", 1, "Desk", display::key::Return, u"Desk", false},
+        {"seventeen characters stop at sixteen", 1, "ABCDEFGHIJKLMNOPQ", display::key::Return,
+         u"ABCDEFGHIJKLMNOP", false},
+        {"colon", 1, "a:b", display::key::Return, u"Work", true},
+        {"vertical bar", 1, "x|y", display::key::Return, u"Work", true},
+        {"backslash", 1, "a\\b", display::key::Return, u"Work", true},
+        {"empty text changes nothing", 1, "", display::key::Return, u"Work", false},
+        {"escape on an unnamed profile keeps the caption as its name", 3, "Other",
+         display::key::Escape, defaultText + u"4", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        store.currentProfile = saved.currentProfile = static_cast<std::uint8_t>(row.profile);
+        setName(store.profiles[1], u"Work");
+        setName(saved.profiles[1], u"Work");
+        page.refreshButtons();
+        asked.clear();
+        keyboard.requests.clear();
+        main.log.clear();
+        fs::remove_all(work / "profiles");
+        fs::create_directories(work / "profiles");
+        if (row.typed.empty()) {
+            clickAction(CProfileDlg::ACTION_RENAME);
+            ASSERT_NE(page.editor(), nullptr);
+            h.key(display::key::Delete);
+            h.key(display::key::Return);
+            h.pump();
+        } else {
+            rename(row.typed, row.endKey);
+        }
+        EXPECT_EQ(page.editor(), nullptr) << "the editor closes either way";
+        const ProfileRecord& record = store.profiles[row.profile];
+        EXPECT_EQ(nameOf(record), row.expected);
+        EXPECT_EQ(page.profileButtons[row.profile].GetText(), row.expected);
+        EXPECT_TRUE(store == saved) << "a rename is never an unsaved change";
+        const bool changed = !row.refused && row.expected != u"Work";
+        ProfileRecord onDisk{};
+        readProfileFile(profileFilePath(work / "profiles", row.profile), onDisk);
+        EXPECT_EQ(nameOf(onDisk), changed ? row.expected : u"");
+        const auto& kept = keyboard.state.profiles[row.profile];
+        EXPECT_EQ(kept.named, changed);
+        if (changed) {
+            std::u16string onKeyboard(16, u'\0');
+            std::memcpy(onKeyboard.data(), kept.name.data(), kept.name.size());
+            EXPECT_EQ(onKeyboard.substr(0, row.expected.size()), row.expected);
+            EXPECT_EQ(main.count(WM_PROFILE_CHANGED), 1);
+        } else {
+            EXPECT_TRUE(keyboard.requests.empty());
+            EXPECT_EQ(main.count(WM_PROFILE_CHANGED), 0);
+        }
+        ASSERT_EQ(asked.size(), row.refused ? 1u : 0u);
+        if (row.refused) {
+            EXPECT_EQ(asked[0].section, u"WarnDlg_OK");
+            EXPECT_EQ(asked[0].key, u"NAME_ERROR_WARN");
+            EXPECT_FALSE(asked[0].overlay);
+        }
+        keyboard.state.profiles[row.profile].named = false;
+    }
+}
+
+TEST_F(ProfilePageTest, ExportWritesACopyNamedAfterTheFile) {
+    FileDialogScript::push(std::nullopt);
+    clickAction(CProfileDlg::ACTION_EXPORT);
+    EXPECT_TRUE(fs::is_empty(work / "desktop")) << "a cancelled dialog writes nothing";
+
+    store.profiles[1].activeEffect = EffectCode::BREATH;
+    FileDialogScript::push(work / "desktop" / "Desk");
+    clickAction(CProfileDlg::ACTION_EXPORT);
+    const auto requests = FileDialogScript::requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].kind, filedialogs::FileDialogRequest::Kind::Save);
+    EXPECT_EQ(requests[1].proposedName, "Work");
+    EXPECT_EQ(requests[1].folder, work / "desktop");
+    EXPECT_TRUE(requests[1].confirmOverwrite);
+    ASSERT_EQ(requests[1].filters.size(), 1u);
+    EXPECT_EQ(requests[1].filters[0].patterns, std::vector<std::string>{"*.Prf"});
+
+    ProfileRecord exported{};
+    ASSERT_TRUE(fs::exists(work / "desktop" / "Desk.Prf"));
+    readProfileFile(work / "desktop" / "Desk.Prf", exported);
+    EXPECT_EQ(nameOf(exported), u"Desk");
+    EXPECT_EQ(exported.activeEffect, EffectCode::BREATH);
+    EXPECT_EQ(nameOf(store.profiles[1]), u"Work") << "the page keeps the profile's name";
+    EXPECT_TRUE(told().empty());
+}
+
+TEST_F(ProfilePageTest, ImportReplacesTheCurrentProfileAndAsksForItsSave) {
+    const struct Row {
+        const char* what;
+        std::string content; // none: the file cannot be read
+        std::u16string name;
+    } rows[] = {
+        {"a file without an effect", "[NAME]\r\nPROFILE_NAME=Imported\r\n", u"Imported"},
+        {"a file that cannot be read", "", u""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        main.log.clear();
+        store.profiles[1].shownEffect = store.profiles[1].activeEffect = EffectCode::BREATH;
+        const fs::path file = work / "desktop" / "In.Prf";
+        fs::remove(file);
+        if (!row.content.empty()) {
+            std::ofstream(file, std::ios::binary) << row.content;
+        }
+        FileDialogScript::push(file);
+        clickAction(CProfileDlg::ACTION_IMPORT);
+        EXPECT_EQ(FileDialogScript::requests().back().kind,
+                  filedialogs::FileDialogRequest::Kind::Open);
+        EXPECT_EQ(nameOf(store.profiles[1]), row.name);
+        EXPECT_EQ(store.profiles[1].shownEffect, EffectCode::CUSTOMIZE);
+        EXPECT_EQ(store.profiles[1].activeEffect, EffectCode::CUSTOMIZE);
+        ProfileRecord slot{};
+        readProfileFile(profileFilePath(work / "profiles", 1), slot);
+        EXPECT_EQ(nameOf(slot), row.name);
+        using P = std::pair<ui::MessageId, ui::LParam>;
+        EXPECT_EQ(told(), (std::vector<P>{{WM_PROFILE_CHANGED, 1}, {WM_SAVE_TO_DEVICE, 1}}));
+    }
+}
+
+TEST_F(ProfilePageTest, ResetAsksOverTheOverlayAndOnlyAConfirmationResets) {
+    for (const int given : {2, 1}) {
+        answer = given;
+        clickAction(CProfileDlg::ACTION_DEFAULT);
+    }
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].section, u"WarnDlg2");
+    EXPECT_EQ(asked[0].key, u"SET_DEFAULT");
+    EXPECT_TRUE(asked[0].overlay);
+    using P = std::pair<ui::MessageId, ui::LParam>;
+    EXPECT_EQ(told(), (std::vector<P>{{WM_PROFILE_RESET, 1}}));
+    EXPECT_TRUE(keyboard.requests.empty());
+}
+
+} // namespace
+} // namespace lumetta
