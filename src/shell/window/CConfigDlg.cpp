@@ -33,6 +33,19 @@ constexpr gfx::SysColor WHITE = 0xFFFFFF;
 constexpr std::u16string_view TAB_KEYS[] = {u"BUTTON_LED", u"BUTTON_PROFILE", u"BUTTON_ABOUT"};
 constexpr KeyboardIds KEYBOARD_IDS[] = {{0x04D9, 0x0203}, {0x04D9, 0x1203}};
 
+// The reason as the notice's extra text, on a line of its own. The notice's text takes "&" as
+// a mnemonic mark, so the command line's "&&" is doubled to show as written.
+std::u16string noticeText(const std::string& reason) {
+    std::u16string text = u"\n";
+    for (const char16_t c : os::utf8ToUtf16(reason)) {
+        text += c;
+        if (c == u'&') {
+            text += u'&';
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 CConfigDlg::CConfigDlg(const HidlinkApi& api, Settings settings)
@@ -215,7 +228,7 @@ void CConfigDlg::connect() {
         if (!blocked.empty()) {
             os::writeStandardError("Lumetta: " + blocked + "\n");
         }
-        showNoKeyboard(blocked.empty() ? std::u16string() : u"\n" + os::utf8ToUtf16(blocked));
+        showNoKeyboard(blocked.empty() ? std::u16string() : noticeText(blocked));
         switchToProfile(store().currentProfile);
         return;
     }

@@ -144,6 +144,9 @@ TEST_F(ConfigDlgTest, AKeyboardThatMayNotBeOpenedIsExplainedOnStandardErrorAndIn
         EXPECT_NE(extra.find(std::u16string(part.begin(), part.end())), std::u16string::npos)
             << part;
     }
+    // The notice takes "&" as a mnemonic mark: the command line's "&&" must still show as "&&".
+    ASSERT_NE(err.find("&&"), std::string::npos);
+    EXPECT_NE(extra.find(u"&&&&"), std::u16string::npos);
     EXPECT_TRUE(window->noKeyboardShown);
     EXPECT_EQ(keyboard.values("state")["requests"], requests) << "nothing reached the keyboard";
 }
@@ -274,6 +277,38 @@ TEST_F(ConfigDlgTest, TheUnsavedChangesQuestionIsAskedOverTheDimmingOverlay) {
     EXPECT_EQ(covered.width(), 1200);
     EXPECT_EQ(covered.height(), 700);
     EXPECT_EQ(keyboard.values("state").at("led-mode"), "0") << "the exit step ran";
+}
+
+} // namespace
+} // namespace lumetta
+
+namespace lumetta {
+namespace {
+
+TEST_F(ConfigDlgTest, AKeyboardUnpluggedDuringAPassEndsTheProgramInTime) {
+    const struct Row {
+        const char* what;
+        bool duringSave;
+    } rows[] = {{"during the read", false}, {"during the save", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        KbsimProcess keyboard;
+        ASSERT_TRUE(keyboard.running());
+        keyboard.exportRoots();
+        if (!row.duringSave) {
+            // Past the arrival's set-up and the firmware reads, inside the six profiles.
+            keyboard.control("unplug-after 120");
+        }
+        auto window = makeWindow();
+        if (row.duringSave) {
+            ASSERT_TRUE(waitFor(h, [&] { return idle(*window); }));
+            keyboard.control("unplug-after 40");
+            window->post(WM_SAVE_TO_DEVICE, 0, 0);
+        }
+        EXPECT_TRUE(waitFor(h, [&] { return !window->exists(); }))
+            << "still open after the keyboard left";
+        EXPECT_EQ(keyboard.values("state")["present"], "0");
+    }
 }
 
 } // namespace
