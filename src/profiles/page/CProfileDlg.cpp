@@ -6,6 +6,8 @@
 #include "platform/os/DebugOutput.h"
 #include "platform/os/Utf16.h"
 #include "platform/os/XdgFolders.h"
+#include "platform/ui/MessageBox.h"
+#include "profiles/IniDocument.h"
 #include "profiles/ProfileFiles.h"
 #include "profiles/page/ProfileMessages.h"
 #include "skin/files/SkinLookup.h"
@@ -18,6 +20,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace lumetta {
 
@@ -63,6 +67,24 @@ filedialogs::FileDialogRequest profileRequest(filedialogs::FileDialogRequest::Ki
     request.confirmOverwrite = true;
     request.mustExist = true;
     return request;
+}
+
+// Whether a file is worth importing: it can be read and holds at least one of a profile file's
+// values. Anything else would silently put the defaults in place of the profile.
+bool readableProfileFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    const IniDocument document = IniDocument::fromBytes(bytes);
+    const std::pair<std::u16string_view, std::u16string_view> keys[] = {
+        {u"NAME", u"PROFILE_NAME"}, {u"EFFECT", u"SELECT_EFFECT"}, {u"EFFECT", u"BASE_LAYER"},
+        {u"EFFECT", u"MULTILAYER"}, {u"EFFECT", u"SYSTEM_STATUS"},
+    };
+    return std::any_of(std::begin(keys), std::end(keys), [&](const auto& key) {
+        return document.find(key.first, key.second).has_value();
+    });
 }
 
 } // namespace
@@ -201,7 +223,17 @@ void CProfileDlg::importProfile() {
     if (!chosen) {
         return;
     }
-    // A file that cannot be read leaves the defaults, which are then taken like any import.
+    if (!readableProfileFile(*chosen)) {
+        const std::string text =
+            chosen->string() + " cannot be read as a profile file. The profile was left as it was.";
+        if (refuseImport) {
+            refuseImport(text);
+        } else {
+            ui::messageBox(this, text, "Lumetta", ui::MessageBoxIcon::Error);
+        }
+        return;
+    }
+    // Values the file lacks or that cannot be read take their defaults.
     ProfileRecord fresh{};
     lumetta::resetProfile(fresh);
     readProfileFile(*chosen, fresh);

@@ -47,6 +47,9 @@ public:
     std::function<int(std::u16string_view section, std::u16string_view messageKey, bool overlay)>
         ask;
 
+    // Tells the user why a file was not imported; unset: the platform's message box.
+    std::function<void(const std::string& text)> refuseImport;
+
     std::array<CBitmapBtn, 4> actionButtons;
     std::array<CBitmapBtn, 6> profileButtons;
     int editorInsetX = 0;

@@ -242,35 +242,52 @@ TEST_F(ProfilePageTest, ExportWritesACopyNamedAfterTheFile) {
 }
 
 TEST_F(ProfilePageTest, ImportReplacesTheCurrentProfileAndAsksForItsSave) {
+    std::vector<std::string> refusals;
+    page.refuseImport = [&](const std::string& text) { refusals.push_back(text); };
     const struct Row {
         const char* what;
-        std::string content; // none: the file cannot be read
-        std::u16string name;
+        std::optional<std::string> content; // none: no such file
+        bool refused;
+        std::u16string name; // of the profile afterwards
     } rows[] = {
-        {"a file without an effect", "[NAME]\r\nPROFILE_NAME=Imported\r\n", u"Imported"},
-        {"a file that cannot be read", "", u""},
+        {"a file without an effect", "[NAME]\r\nPROFILE_NAME=Imported\r\n", false, u"Imported"},
+        {"a file that is not there", std::nullopt, true, u"Work"},
+        {"a file that is no profile file", std::string("\x89PNG\r\n\x1a\n\0\0junk", 14), true,
+         u"Work"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         main.log.clear();
+        refusals.clear();
+        setName(store.profiles[1], u"Work");
         store.profiles[1].shownEffect = store.profiles[1].activeEffect = EffectCode::BREATH;
+        fs::remove(profileFilePath(work / "profiles", 1));
         const fs::path file = work / "desktop" / "In.Prf";
         fs::remove(file);
-        if (!row.content.empty()) {
-            std::ofstream(file, std::ios::binary) << row.content;
+        if (row.content) {
+            std::ofstream(file, std::ios::binary) << *row.content;
         }
         FileDialogScript::push(file);
         clickAction(CProfileDlg::ACTION_IMPORT);
         EXPECT_EQ(FileDialogScript::requests().back().kind,
                   filedialogs::FileDialogRequest::Kind::Open);
         EXPECT_EQ(nameOf(store.profiles[1]), row.name);
-        EXPECT_EQ(store.profiles[1].shownEffect, EffectCode::CUSTOMIZE);
-        EXPECT_EQ(store.profiles[1].activeEffect, EffectCode::CUSTOMIZE);
-        ProfileRecord slot{};
-        readProfileFile(profileFilePath(work / "profiles", 1), slot);
-        EXPECT_EQ(nameOf(slot), row.name);
+        const EffectCode expected = row.refused ? EffectCode::BREATH : EffectCode::CUSTOMIZE;
+        EXPECT_EQ(store.profiles[1].shownEffect, expected);
+        EXPECT_EQ(store.profiles[1].activeEffect, expected);
+        EXPECT_EQ(fs::exists(profileFilePath(work / "profiles", 1)), !row.refused);
         using P = std::pair<ui::MessageId, ui::LParam>;
-        EXPECT_EQ(told(), (std::vector<P>{{WM_PROFILE_CHANGED, 1}, {WM_SAVE_TO_DEVICE, 1}}));
+        if (row.refused) {
+            ASSERT_EQ(refusals.size(), 1u);
+            EXPECT_NE(refusals[0].find(file.string()), std::string::npos);
+            EXPECT_TRUE(told().empty());
+        } else {
+            EXPECT_TRUE(refusals.empty());
+            ProfileRecord slot{};
+            readProfileFile(profileFilePath(work / "profiles", 1), slot);
+            EXPECT_EQ(nameOf(slot), row.name);
+            EXPECT_EQ(told(), (std::vector<P>{{WM_PROFILE_CHANGED, 1}, {WM_SAVE_TO_DEVICE, 1}}));
+        }
     }
 }
 
