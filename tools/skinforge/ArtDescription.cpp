@@ -329,6 +329,8 @@ private:
             break;
         case ElementKind::Value:
             e.text = node.child_value();
+            // unit="px": a length in pixels of the base size, scaled like every position.
+            e.look = node.attribute("unit").value();
             requireKey(node, e);
             break;
         case ElementKind::Progress:

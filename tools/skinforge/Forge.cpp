@@ -9,6 +9,7 @@
 #include "WindowPainter.h"
 
 #include <cairo.h>
+#include <cstdlib>
 
 #include <algorithm>
 #include <cctype>
@@ -365,7 +366,8 @@ private:
                 fieldAttributes(e, entry);
                 break;
             case ElementKind::Value:
-                entry.value = e.text;
+                entry.value =
+                    e.look == "px" ? std::to_string(s_.px(std::atoi(e.text.c_str()))) : e.text;
                 break;
             case ElementKind::Area:
                 entry.value = controlValue(e.key, b.x, b.y, b.w, b.h);

@@ -43,7 +43,9 @@ void CEffectDlg::Bind(LayerRecord* layer) {
 
 void CEffectDlg::CreateControls() {
     SkinStore& store = SkinStore::Process();
-    const std::filesystem::path folder = store.ProgramFolder() / "Skins" / skinFolder;
+    const std::filesystem::path folder =
+        store.ProgramFolder() / "Skins" /
+        (fixedPictureFolder.empty() ? skinFolder : fixedPictureFolder);
     gfx::Surface mask;
     LoadPictureFile(folder / COLOR_MASK_FILE, mask);
     const auto swatch = [&](CColorBtn& button, std::u16string_view key) {

@@ -30,6 +30,10 @@ public:
     void Bind(LayerRecord* layer);
     LayerRecord* Bound() const { return layer_; }
 
+    // Where "ColorMask.bmp" and "SpeedSlider.png" are read, under "Skins/"; empty: skinFolder.
+    // The multi-layer sub-pages take their pictures from "Multi/" but these from the size folder.
+    std::string fixedPictureFolder;
+
     void refresh() override;
 
     // The controls, for the pages around it and for tests.

@@ -32,8 +32,9 @@ const std::array<EffectPageShape, EFFECT_PAGE_COUNT> SHAPES = {{
      true, false, false, true, true, false, 2, true},
     {EffectPage::RAINDROP, EffectCode::RAIN_DROP, u"RaindropDlg", u"Multi_RaindropDlg",
      RAINDROP_CAPTIONS, true, false, false, true, true, true, 0, false},
+    // No direction caption: the reactive effect has no direction to set.
     {EffectPage::REACTIVE, EffectCode::SINGLE_KEY, u"ReactiveDlg", u"Multi_ReactiveDlg",
-     SNAKE_CAPTIONS, true, false, false, true, true, false, 0, false},
+     RIPPLE_CAPTIONS, true, false, false, true, true, false, 0, false},
     {EffectPage::RIPPLE, EffectCode::RIPPLE, u"RippleDlg", u"Multi_RippleDlg", RIPPLE_CAPTIONS,
      true, false, false, true, true, false, 2, false},
     {EffectPage::AURORA, EffectCode::AURORA_MODE, u"AuroraDlg", u"Multi_AuroraDlg", SNAKE_CAPTIONS,

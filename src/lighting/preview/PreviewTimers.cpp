@@ -4,21 +4,18 @@
 
 namespace lumetta {
 
-PreviewTimers::PreviewTimers(const core::Window& page, ColorCycleGenerator& generator, Hooks hooks)
-    : page_(page), generator_(generator), hooks_(std::move(hooks)) {}
-
 void PreviewTimers::stop() {
-    page_.killTimer(COLOR_CYCLE_TIMER);
-    page_.killTimer(KEY_REPAINT_TIMER);
+    killTimer_(COLOR_CYCLE_TIMER);
+    killTimer_(KEY_REPAINT_TIMER);
     animating_ = false;
 }
 
 void PreviewTimers::start(const PreviewOutcome& outcome) {
     if (outcome.colorCycle) {
         animating_ =
-            page_.setTimer(COLOR_CYCLE_TIMER, std::chrono::milliseconds(COLOR_CYCLE_INTERVAL_MS));
+            setTimer_(COLOR_CYCLE_TIMER, std::chrono::milliseconds(COLOR_CYCLE_INTERVAL_MS));
     }
-    page_.setTimer(KEY_REPAINT_TIMER, std::chrono::milliseconds(KEY_REPAINT_DELAY_MS));
+    setTimer_(KEY_REPAINT_TIMER, std::chrono::milliseconds(KEY_REPAINT_DELAY_MS));
 }
 
 bool PreviewTimers::onTimer(core::TimerId id, const ProfileRecord& profile) {
@@ -30,7 +27,7 @@ bool PreviewTimers::onTimer(core::TimerId id, const ProfileRecord& profile) {
         return true;
     }
     if (id == KEY_REPAINT_TIMER) {
-        page_.killTimer(KEY_REPAINT_TIMER);
+        killTimer_(KEY_REPAINT_TIMER);
         if (hooks_.repaintKeys) {
             hooks_.repaintKeys();
         }

@@ -25,7 +25,13 @@ public:
         std::function<void()> repaintKeys;
     };
 
-    PreviewTimers(const core::Window& page, ColorCycleGenerator& generator, Hooks hooks);
+    // `page` is any window with setTimer and killTimer (a message-queue window or a page).
+    template <class Page>
+    PreviewTimers(const Page& page, ColorCycleGenerator& generator, Hooks hooks)
+        : setTimer_(
+              [&page](core::TimerId id, core::Duration every) { return page.setTimer(id, every); }),
+          killTimer_([&page](core::TimerId id) { return page.killTimer(id); }),
+          generator_(generator), hooks_(std::move(hooks)) {}
 
     // Stops both timers: a refresh starts from nothing, so no animation outlives its effect.
     void stop();
@@ -38,7 +44,8 @@ public:
     bool animating() const { return animating_; }
 
 private:
-    const core::Window& page_;
+    std::function<bool(core::TimerId, core::Duration)> setTimer_;
+    std::function<bool(core::TimerId)> killTimer_;
     ColorCycleGenerator& generator_;
     Hooks hooks_;
     bool animating_ = false;

@@ -1,0 +1,330 @@
+// The LED page as people use it: effects chosen from the mode list, keys painted one by one and
+// with rubber bands, colours typed and dragged, profiles switched and saved, with the simulated
+// keyboard's report log as the witness of what reached the keyboard.
+#include "LedPageFixture.h"
+
+#include "lighting/model/KeyMap.h"
+#include "platform/display/Key.h"
+#include "skin/widgets/WidgetMessages.h"
+#include "support/TempFolder.h"
+
+namespace lumetta::test {
+namespace {
+
+using Names = std::vector<std::string>;
+
+void modes(ProfileStore& store, std::initializer_list<EffectCode> codes) {
+    LayerRecord& base = store.profiles[store.currentProfile].baseLayer;
+    int slot = 0;
+    for (const EffectCode code : codes) {
+        base.effectList[slot++] = code;
+    }
+}
+
+void allModes(ProfileStore& store) {
+    modes(store,
+          {EffectCode::STATIC, EffectCode::BREATH, EffectCode::COLOR_WAVE, EffectCode::RIPPLE,
+           EffectCode::COLOR_CYCLE, EffectCode::MULTILAYER, EffectCode::OFF});
+}
+
+TEST(LedPage, ChoosingAnEffectSendsItsCommandsInOrder) {
+    LedPage f(LedPage::Keyboard::ATTACHED, "1366x768/", allModes);
+    ASSERT_TRUE(f.connected());
+    struct Row {
+        EffectCode code;
+        Names sent;
+    };
+    const Row rows[] = {
+        {EffectCode::STATIC, {"mode 1", "select 0", "entries 1", "select 0"}},
+        {EffectCode::BREATH, {"mode 1", "select 2", "entries 1", "select 2"}},
+        {EffectCode::COLOR_WAVE, {"mode 1", "select 4", "entries 1", "select 4"}},
+        {EffectCode::OFF, {"mode 1", "select 254"}},
+    };
+    for (const Row& row : rows) {
+        f.chooseInList(row.code);
+        EXPECT_EQ(f.sentSinceMark(), row.sent) << toInt(row.code);
+        EXPECT_EQ(f.profile().shownEffect, row.code);
+        EXPECT_EQ(f.profile().activeEffect, row.code);
+    }
+    // CUSTOMIZE: the memory twice (selection and refresh), 176 selected once; the running
+    // effect stays.
+    f.click(f.page->memory1Button);
+    EXPECT_EQ(f.sentSinceMark(),
+              (Names{"mode 1", "memory 0", "colors x8", "select 176", "memory 0", "colors x8"}));
+    EXPECT_EQ(f.profile().shownEffect, EffectCode::CUSTOMIZE);
+    EXPECT_EQ(f.profile().activeEffect, EffectCode::OFF);
+    EXPECT_EQ(f.keyboard->values("state")["led-mode"], "1");
+}
+
+TEST(LedPage, KeysAndColourControlsFollowTheShownEffect) {
+    LedPage f(LedPage::Keyboard::ATTACHED, "1366x768/", allModes);
+    struct Row {
+        EffectCode code;
+        bool keysVisible;
+        bool controlsEnabled;
+        bool animating;
+    };
+    const Row rows[] = {
+        {EffectCode::STATIC, true, true, false},
+        {EffectCode::RIPPLE, false, false, false}, // random colour by default
+        {EffectCode::COLOR_CYCLE, false, false, true},
+        {EffectCode::BREATH, true, true, false},
+        {EffectCode::MULTILAYER, false, false, false}, // no layer yet
+        {EffectCode::OFF, false, false, false},
+    };
+    for (const Row& row : rows) {
+        f.chooseInList(row.code);
+        EXPECT_EQ(f.page->keys().visible(), row.keysVisible) << toInt(row.code);
+        EXPECT_EQ(f.keyButton(0).isVisible(), row.keysVisible) << toInt(row.code);
+        for (const ui::Window* control : std::initializer_list<const ui::Window*>{
+                 &f.page->editR, &f.page->sliderG, &f.page->selector, &f.page->colorSlider}) {
+            EXPECT_EQ(control->isEnabled(), row.controlsEnabled) << toInt(row.code);
+        }
+        EXPECT_EQ(f.page->animating(), row.animating) << toInt(row.code);
+    }
+
+    // The ripple page's background swatch makes the colours edit the background: enabled again.
+    f.chooseInList(EffectCode::RIPPLE);
+    CEffectDlg* ripple = f.page->effectPage(EffectCode::RIPPLE);
+    ASSERT_NE(ripple, nullptr);
+    EXPECT_TRUE(ripple->isVisible());
+    f.click(ripple->backSwatch);
+    EXPECT_TRUE(f.page->editR.isEnabled());
+    EXPECT_EQ(f.page->currentColor(), f.profile().baseLayer.rippleParams.backColor);
+
+    // Lit keys show their colour and a hint; the colour-cycle animation paints them over time.
+    f.chooseInList(EffectCode::STATIC);
+    f.h.advance(std::chrono::milliseconds(40));
+    EXPECT_TRUE(f.keyButton(5).ShowSwatch());
+    EXPECT_EQ(f.keyButton(5).SwatchColor(), COLOR_WHITE);
+    f.chooseInList(EffectCode::COLOR_CYCLE);
+    f.h.advance(std::chrono::milliseconds(120));
+    EXPECT_FALSE(f.page->keys().visible());
+    EXPECT_NE(f.page->generator().color(), COLOR_WHITE);
+}
+
+TEST(LedPage, RedSliderAndValueEditorWriteTheShownColour) {
+    LedPage f(LedPage::Keyboard::ATTACHED, "1366x768/", allModes);
+    f.chooseInList(EffectCode::STATIC);
+    f.sentSinceMark();
+
+    f.page->post(WM_SLIDER_MOVED, 10, 1000);
+    f.h.pump();
+    EXPECT_EQ(f.profile().baseLayer.staticParams.color, makeColor(10, 255, 255));
+    EXPECT_EQ(f.page->sliderR.GetPos(), 10);
+    EXPECT_EQ(f.page->editR.GetText(), u"10");
+    EXPECT_EQ(f.page->editRGB.GetText(), u"#FFFF0A");
+    EXPECT_EQ(f.sentSinceMark(), (Names{"entries 1", "select 0"}));
+
+    struct Row {
+        CBitmapBtn* button;
+        std::string typed;
+        Color expected;
+    };
+    const Row rows[] = {
+        {&f.page->editG, "300", makeColor(10, 255, 255)}, // held to 255
+        {&f.page->editB, "", makeColor(10, 255, 0)},      // nothing typed reads as 0
+        {&f.page->editR, "7", makeColor(7, 255, 0)},
+    };
+    for (const Row& row : rows) {
+        f.click(*row.button);
+        ASSERT_NE(f.page->valueEditor(), nullptr);
+        f.h.key(display::key::Delete); // the text comes selected
+        if (!row.typed.empty()) {
+            f.h.type(row.typed);
+        }
+        f.h.key(display::key::Return);
+        f.h.pump();
+        EXPECT_EQ(f.profile().baseLayer.staticParams.color, row.expected) << row.typed;
+    }
+    EXPECT_EQ(f.page->editB.GetText(), u"0");
+    EXPECT_EQ(f.page->editG.GetText(), u"255");
+}
+
+TEST(LedPage, PaintingKeysOnEachLayout) {
+    for (const LayoutCase& layout : kLayouts) {
+        SCOPED_TRACE(layout.simulated);
+        LedPage f(LedPage::Keyboard::ATTACHED, "1366x768/", {}, layout.simulated);
+        f.page->loadKeyMap(layout.type);
+        f.h.pump();
+        ASSERT_EQ(f.page->keys().keyCount(), layout.keys);
+
+        // CUSTOMIZE: a click paints a key with the paint colour and makes the set a custom one.
+        f.click(f.page->memory1Button);
+        CustomParams& memory = f.profile().baseLayer.custom1;
+        EXPECT_EQ(memory.presetKind, PresetKind::WASD);
+        f.sentSinceMark();
+        f.clickKey(20);
+        EXPECT_EQ(memory.keyColor[20], INITIAL_PAINT_COLOR);
+        EXPECT_EQ(memory.presetKind, PresetKind::CUSTOM);
+        EXPECT_EQ(f.page->customization.presetChoice(), PresetKind::CUSTOM);
+        EXPECT_EQ(f.sentSinceMark(), (Names{"memory 0", "colors x8"}));
+        // A right click blackens it; it stays lit.
+        f.clickKey(20, display::MouseButton::Right);
+        EXPECT_EQ(memory.keyColor[20], 0u);
+        EXPECT_EQ(memory.keyLit[20], 1);
+        f.sentSinceMark();
+
+        // A band from key 1 to key 3 (one row) paints all three and sends the memory once.
+        f.band(1, 3);
+        for (int key : {1, 2, 3}) {
+            EXPECT_EQ(memory.keyColor[key], INITIAL_PAINT_COLOR) << key;
+            EXPECT_TRUE(f.keyButton(key).ShowSwatch()) << key;
+        }
+        EXPECT_EQ(f.sentSinceMark(), (Names{"memory 0", "colors x8"}));
+        f.band(3, 2, display::MouseButton::Right);
+        EXPECT_EQ(memory.keyColor[2], 0u);
+        EXPECT_EQ(memory.keyColor[1], INITIAL_PAINT_COLOR);
+        EXPECT_FALSE(f.page->selection().active());
+    }
+}
+
+TEST(LedPage, PaintingLayersOfTheMultiLayer) {
+    for (const LayoutCase& layout : kLayouts) {
+        SCOPED_TRACE(layout.simulated);
+        LedPage f(
+            LedPage::Keyboard::ATTACHED, "1366x768/",
+            [](ProfileStore& store) {
+                modes(store, {EffectCode::MULTILAYER, EffectCode::OFF});
+                LayerRecord& multi = store.profiles[0].multiLayer;
+                multi.effectList[0] = EffectCode::STATIC;
+                multi.effectList[1] = EffectCode::OFF;
+                multi.staticParams.color = 0x0000FF00;
+            },
+            layout.simulated);
+        f.page->loadKeyMap(layout.type);
+        f.chooseInList(EffectCode::MULTILAYER);
+        ASSERT_EQ(f.page->multiLayer.currentLayer(), EffectCode::STATIC);
+        LayerRecord& multi = f.profile().multiLayer;
+
+        f.clickKey(10);
+        EXPECT_EQ(keyEffectCode(multi, 10), EffectCode::STATIC);
+        EXPECT_TRUE(f.keyButton(10).ShowSwatch());
+        EXPECT_EQ(f.keyButton(10).SwatchColor(), 0x0000FF00u);
+        EXPECT_FALSE(f.keyButton(11).ShowSwatch());
+
+        f.band(11, 13);
+        for (int key : {11, 12, 13}) {
+            EXPECT_EQ(keyEffectCode(multi, key), EffectCode::STATIC) << key;
+        }
+        f.band(13, 12, display::MouseButton::Right);
+        EXPECT_EQ(keyEffectCode(multi, 12), EffectCode::NONE);
+        EXPECT_EQ(keyEffectCode(multi, 11), EffectCode::STATIC);
+        f.clickKey(10, display::MouseButton::Right);
+        EXPECT_EQ(keyEffectCode(multi, 10), EffectCode::NONE);
+        // Every change sent the per-key map: on choosing, two clicks and two bands.
+        const Names sent = f.sentSinceMark();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "keymap x3"), 5)
+            << ::testing::PrintToString(sent);
+    }
+}
+
+TEST(LedPage, SwitchingFromUsToJpLeavesNoOldButtons) {
+    LedPage f;
+    const auto keyButtons = [&] {
+        int count = 0;
+        for (const ui::Window* child : f.page->children()) {
+            count += dynamic_cast<const CColorBtn*>(child) != nullptr ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(keyButtons(), 104);
+    f.page->loadKeyMap(3);
+    f.h.pump();
+    EXPECT_EQ(keyButtons(), 109);
+    EXPECT_EQ(keyMap().keyCount, 109);
+    f.page->loadKeyMap(1);
+    f.h.pump();
+    EXPECT_EQ(keyButtons(), 104);
+}
+
+TEST(LedPage, WithoutAKeyboardEveryChangeReachesTheRecordAndTheScreenAndNothingIsSent) {
+    LedPage f(LedPage::Keyboard::NONE, "1366x768/", allModes);
+    ASSERT_FALSE(f.connected());
+    f.chooseInList(EffectCode::STATIC);
+    EXPECT_EQ(f.profile().shownEffect, EffectCode::STATIC);
+    f.page->post(WM_SLIDER_MOVED, 0, 1001);
+    f.h.pump();
+    EXPECT_EQ(f.profile().baseLayer.staticParams.color, makeColor(255, 0, 255));
+    f.h.advance(std::chrono::milliseconds(40));
+    EXPECT_EQ(f.keyButton(0).SwatchColor(), makeColor(255, 0, 255));
+    f.click(f.page->memory2Button);
+    f.clickKey(4);
+    EXPECT_EQ(f.profile().baseLayer.custom2.keyColor[4], INITIAL_PAINT_COLOR);
+    f.band(5, 7);
+    EXPECT_EQ(f.profile().baseLayer.custom2.keyColor[6], INITIAL_PAINT_COLOR);
+    EXPECT_TRUE(f.written().empty());
+}
+
+TEST(LedPage, ModeListButtons) {
+    LedPage f(LedPage::Keyboard::NONE, "1366x768/", [](ProfileStore& store) {
+        modes(store, {EffectCode::STATIC, EffectCode::BREATH, EffectCode::OFF});
+    });
+    LayerRecord& base = f.profile().baseLayer;
+    f.chooseInList(EffectCode::BREATH);
+    f.click(f.page->upButton);
+    EXPECT_EQ(base.effectList[0], EffectCode::BREATH);
+    EXPECT_EQ(f.page->modeItems()[0], EffectCode::BREATH);
+    f.click(f.page->downButton);
+    EXPECT_EQ(base.effectList[1], EffectCode::BREATH);
+    f.click(f.page->downButton); // OFF stays last
+    EXPECT_EQ(base.effectList[1], EffectCode::BREATH);
+    f.chooseInList(EffectCode::OFF);
+    EXPECT_FALSE(f.page->delButton.isEnabled());
+
+    // ADD: the new-effect dialog offers what is missing; the checked ones go after the
+    // selection (before OFF) and the last one is shown.
+    std::vector<EffectCode> offered;
+    f.page->runNewEffect = [&](CNewEffectDlg& dialog) {
+        dialog.create(f.page.get());
+        dialog.show();
+        f.h.pump();
+        offered = dialog.checks().codes();
+        for (EffectCode code : {EffectCode::RIPPLE, EffectCode::GAME_SNAKE}) {
+            const auto at = std::find(offered.begin(), offered.end(), code);
+            CBitmapListBtn* row = dialog.list.Row(int(at - offered.begin()));
+            f.click(*row);
+        }
+        f.click(dialog.newButton);
+        return dialog.isVisible() ? -1 : CNewEffectDlg::END_NEW; // NEW ended it
+    };
+    f.chooseInList(EffectCode::BREATH);
+    f.click(f.page->addButton);
+    EXPECT_EQ(offered.size(), 8u);
+    EXPECT_EQ(base.effectList[2], EffectCode::GAME_SNAKE);
+    EXPECT_EQ(base.effectList[3], EffectCode::RIPPLE);
+    EXPECT_EQ(base.effectList[4], EffectCode::OFF);
+    EXPECT_EQ(f.profile().shownEffect, EffectCode::RIPPLE);
+
+    f.click(f.page->delButton);
+    EXPECT_EQ(base.effectList[3], EffectCode::OFF);
+    EXPECT_EQ(f.page->modeItems().size(), 4u);
+}
+
+TEST(LedPage, ProfileDropDownSwitchesAndSaveWritesAndAsksTheMainWindow) {
+    testing::TempFolder files{"lumetta-led-save"};
+    LedPage f(LedPage::Keyboard::NONE);
+    f.page->profileBase = files.path();
+    EXPECT_EQ(f.page->profileButton.GetText(), u"Profile 1");
+    f.click(f.page->profileButton);
+    ASSERT_NE(f.page->profileMenu(), nullptr);
+    ASSERT_EQ(f.page->profileMenu()->ItemCount(), PROFILE_COUNT);
+    f.main.log.clear();
+    f.click(*f.page->profileMenu()->Row(2));
+    EXPECT_EQ(f.store->currentProfile, 2);
+    EXPECT_EQ(f.page->profileButton.GetText(), u"Profile 3");
+    EXPECT_EQ(f.page->profileMenu(), nullptr);
+    ASSERT_NE(f.main.last(2926), nullptr);
+    EXPECT_EQ(f.main.last(2926)->lParam, 2);
+
+    f.click(f.page->saveButton);
+    ASSERT_NE(f.main.last(WM_SAVE_TO_DEVICE), nullptr);
+    EXPECT_EQ(f.main.last(WM_SAVE_TO_DEVICE)->lParam, 0);
+    for (int i = 0; i < PROFILE_COUNT; ++i) {
+        EXPECT_TRUE(
+            std::filesystem::exists(files.path() / ("Profile" + std::to_string(i) + ".Prf")));
+    }
+}
+
+} // namespace
+} // namespace lumetta::test
