@@ -4,6 +4,7 @@
 #include "LedPageFixture.h"
 
 #include "lighting/model/KeyMap.h"
+#include "lighting/pages/ModeList.h"
 #include "platform/display/Key.h"
 #include "skin/widgets/WidgetMessages.h"
 #include "support/TempFolder.h"
@@ -324,6 +325,229 @@ TEST(LedPage, ProfileDropDownSwitchesAndSaveWritesAndAsksTheMainWindow) {
         EXPECT_TRUE(
             std::filesystem::exists(files.path() / ("Profile" + std::to_string(i) + ".Prf")));
     }
+}
+
+} // namespace
+} // namespace lumetta::test
+
+namespace lumetta::test {
+namespace {
+
+// Answers the new-effect dialog by checking the given effects and confirming.
+std::function<int(CNewEffectDlg&)> answerNewEffect(LedPage& f, std::vector<EffectCode> choose,
+                                                   std::vector<EffectCode>* offered = nullptr) {
+    return [&f, choose, offered](CNewEffectDlg& dialog) {
+        dialog.create(f.page.get());
+        dialog.show();
+        f.h.pump();
+        const std::vector<EffectCode> codes = dialog.checks().codes();
+        if (offered) {
+            *offered = codes;
+        }
+        for (const EffectCode code : choose) {
+            const auto at = std::find(codes.begin(), codes.end(), code);
+            const int index = int(at - codes.begin());
+            if (index >= dialog.list.TopIndex() + dialog.list.VisibleRows()) {
+                dialog.list.SetTopItem(index);
+                f.h.pump();
+            }
+            f.click(*dialog.list.Row(index - dialog.list.TopIndex()));
+        }
+        f.click(dialog.newButton);
+        return dialog.isVisible() ? CNewEffectDlg::END_CANCEL : CNewEffectDlg::END_NEW;
+    };
+}
+
+void multiLayerShown(ProfileStore& store) {
+    modes(store, {EffectCode::MULTILAYER, EffectCode::OFF});
+    store.profiles[0].shownEffect = EffectCode::MULTILAYER;
+}
+
+TEST(MultiLayerPage, LayersAreAddedSortedAndDeletedWithTheirKeys) {
+    LedPage f(LedPage::Keyboard::ATTACHED, "1366x768/", multiLayerShown);
+    CMultiLayerDlg& page = f.page->multiLayer;
+    LayerRecord& multi = f.profile().multiLayer;
+    ASSERT_TRUE(page.isVisible());
+    // A fresh multi-layer [OFF]: no layer, no keys.
+    EXPECT_EQ(page.list.ItemCount(), 0);
+    EXPECT_EQ(page.currentLayer(), EffectCode::NONE);
+    EXPECT_FALSE(f.page->keys().visible());
+
+    std::vector<EffectCode> offered;
+    f.page->runNewEffect = answerNewEffect(f, {EffectCode::RIPPLE}, &offered);
+    f.click(page.addButton);
+    EXPECT_EQ(offered.size(), 9u) << "every layer effect and OFF, no MULTILAYER";
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), EffectCode::MULTILAYER), 0);
+    f.page->runNewEffect = answerNewEffect(f, {EffectCode::BREATH});
+    f.click(page.addButton);
+    EXPECT_EQ(multi.effectList[0], EffectCode::BREATH);
+    EXPECT_EQ(multi.effectList[1], EffectCode::RIPPLE);
+    EXPECT_EQ(multi.effectList[2], EffectCode::OFF);
+    EXPECT_EQ(page.list.ItemCount(), 2);
+    EXPECT_EQ(page.currentLayer(), EffectCode::BREATH);
+    EXPECT_TRUE(page.subPage(EffectCode::BREATH)->isVisible());
+    EXPECT_FALSE(page.subPage(EffectCode::RIPPLE)->isVisible());
+
+    // Keys joined to BREATH, then RIPPLE chosen from the list and painted.
+    f.band(1, 3);
+    f.click(*page.list.Row(1));
+    EXPECT_EQ(page.currentLayer(), EffectCode::RIPPLE);
+    EXPECT_TRUE(page.subPage(EffectCode::RIPPLE)->isVisible());
+    f.clickKey(30);
+    EXPECT_EQ(keyEffectCode(multi, 30), EffectCode::RIPPLE);
+    EXPECT_FALSE(f.keyButton(2).ShowSwatch()) << "BREATH's keys are not shown under RIPPLE";
+
+    // Deleting BREATH unassigns its keys; RIPPLE's key stays.
+    f.click(*page.list.Row(0));
+    f.click(page.delButton);
+    EXPECT_EQ(multi.effectList[0], EffectCode::RIPPLE);
+    EXPECT_EQ(keyEffectCode(multi, 2), EffectCode::NONE);
+    EXPECT_EQ(keyEffectCode(multi, 30), EffectCode::RIPPLE);
+    EXPECT_EQ(page.currentLayer(), EffectCode::RIPPLE);
+    // The keyboard's per-key map says the same: its key 30 carries RIPPLE's number (6).
+    const std::string map = f.keyboard->values("profile 0")["key-effect-map"];
+    const auto ledByte = [&](int key) {
+        return map.substr(2 * std::size_t(keyMap().keyLed[key]), 2);
+    };
+    ASSERT_FALSE(map.empty());
+    EXPECT_EQ(ledByte(30), "06");
+    EXPECT_EQ(ledByte(2), "fe");
+}
+
+TEST(MultiLayerPage, AddIsDisabledOnlyWhenEveryLayerAndOffAreListed) {
+    const EffectCode nine[] = {
+        EffectCode::STATIC,     EffectCode::BREATH,      EffectCode::COLOR_WAVE,
+        EffectCode::GAME_SNAKE, EffectCode::RAIN_DROP,   EffectCode::SINGLE_KEY,
+        EffectCode::RIPPLE,     EffectCode::AURORA_MODE, EffectCode::COLOR_CYCLE};
+    for (const bool withOff : {true, false}) {
+        LedPage f(LedPage::Keyboard::NONE, "1366x768/", [&](ProfileStore& store) {
+            multiLayerShown(store);
+            LayerRecord& multi = store.profiles[0].multiLayer;
+            std::fill(std::begin(multi.effectList), std::end(multi.effectList), EffectCode::NONE);
+            std::copy(std::begin(nine), std::end(nine), multi.effectList);
+            if (withOff) {
+                multi.effectList[9] = EffectCode::OFF;
+            }
+        });
+        EXPECT_EQ(f.page->multiLayer.addButton.isEnabled(), !withOff) << withOff;
+        EXPECT_EQ(f.page->multiLayer.list.ItemCount(), 9);
+    }
+}
+
+TEST(NewEffectDialog, OffersWhatIsMissingAndAddsOnlyCheckedItems) {
+    LedPage f(LedPage::Keyboard::NONE);
+    LayerRecord& base = f.profile().baseLayer;
+    std::vector<EffectCode> offered;
+    int answered = 0;
+    // Clicking an item twice leaves it unchecked: confirming adds nothing.
+    f.page->runNewEffect = [&](CNewEffectDlg& dialog) {
+        dialog.create(f.page.get());
+        dialog.show();
+        f.h.pump();
+        offered = dialog.checks().codes();
+        f.click(*dialog.list.Row(2));
+        f.click(*dialog.list.Row(2));
+        EXPECT_FALSE(dialog.checks().checked(2));
+        EXPECT_EQ(dialog.checks().currentCode(), offered[2]);
+        ++answered;
+        f.click(dialog.newButton);
+        return CNewEffectDlg::END_NEW;
+    };
+    f.click(f.page->addButton);
+    EXPECT_EQ(answered, 1);
+    const std::vector<EffectCode> expected = {EffectCode::STATIC,      EffectCode::BREATH,
+                                              EffectCode::COLOR_WAVE,  EffectCode::GAME_SNAKE,
+                                              EffectCode::RAIN_DROP,   EffectCode::SINGLE_KEY,
+                                              EffectCode::RIPPLE,      EffectCode::AURORA_MODE,
+                                              EffectCode::COLOR_CYCLE, EffectCode::MULTILAYER};
+    EXPECT_EQ(offered, expected);
+    EXPECT_EQ(modeCount(base), 1);
+
+    // Cancel adds nothing either, even with items checked.
+    f.page->runNewEffect = [&](CNewEffectDlg& dialog) {
+        dialog.create(f.page.get());
+        dialog.show();
+        f.h.pump();
+        f.click(*dialog.list.Row(0));
+        f.click(dialog.cancelButton);
+        return dialog.isVisible() ? -1 : CNewEffectDlg::END_CANCEL;
+    };
+    f.click(f.page->addButton);
+    EXPECT_EQ(modeCount(base), 1);
+}
+
+TEST(CustomizationPage, PresetsAskBeforeReplacingPaintedColours) {
+    LedPage f(LedPage::Keyboard::ATTACHED);
+    int asked = 0;
+    bool answer = false;
+    f.page->confirmPreset = [&] {
+        ++asked;
+        return answer;
+    };
+    f.click(f.page->memory1Button);
+    CustomParams& memory = f.profile().baseLayer.custom1;
+    f.clickKey(40);
+    ASSERT_EQ(memory.presetKind, PresetKind::CUSTOM);
+    const CustomParams painted = memory;
+    CCustomizationDlg& page = f.page->customization;
+
+    f.click(page.presetButtons[1]); // WASD, declined
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(memory, painted);
+    EXPECT_TRUE(page.presetButtons[0].GetChecked());
+    EXPECT_FALSE(page.presetButtons[1].GetChecked());
+
+    answer = true;
+    f.sentSinceMark();
+    f.click(page.presetButtons[1]); // WASD, confirmed: the colours are replaced and sent
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(memory.presetKind, PresetKind::WASD);
+    EXPECT_EQ(memory.keyColor[40], 0u);
+    EXPECT_EQ(std::count(std::begin(memory.keyLit), std::end(memory.keyLit), 1), MAX_KEYS);
+    EXPECT_EQ(f.sentSinceMark(), (Names{"memory 0", "colors x8"}));
+
+    f.click(page.presetButtons[1]); // the same choice again asks nothing
+    EXPECT_EQ(asked, 2);
+
+    // A middle click picks a key's colour up as the paint colour; the key stays as it was.
+    const int w = [&] {
+        for (int key = 0; key < keyMap().keyCount; ++key) {
+            if (memory.keyColor[key] == 0x000000FF) {
+                return key;
+            }
+        }
+        return -1;
+    }();
+    ASSERT_GE(w, 0);
+    f.clickKey(w, display::MouseButton::Middle);
+    EXPECT_EQ(f.page->paintColor(), 0x000000FFu);
+    EXPECT_EQ(page.well.Color(), 0x000000FFu);
+    EXPECT_EQ(memory.keyColor[w], 0x000000FFu);
+    EXPECT_EQ(memory.presetKind, PresetKind::WASD);
+}
+
+TEST(LedPage, ColourCycleAdvancesTwoSpeedPlusOneStepsEveryFiftyMilliseconds) {
+    LedPage f(LedPage::Keyboard::NONE, "1366x768/", allModes);
+    struct Row {
+        std::uint8_t speed;
+        int steps;
+    };
+    for (const Row row : {Row{0, 1}, Row{6, 13}}) {
+        f.profile().baseLayer.colorCycleParams.speed = row.speed;
+        f.chooseInList(EffectCode::STATIC);
+        f.chooseInList(EffectCode::COLOR_CYCLE); // the generator starts from reset
+        ColorCycleGenerator expected;
+        expected.advance(row.steps);
+        f.h.advance(std::chrono::milliseconds(50));
+        EXPECT_EQ(f.page->generator().color(), expected.color()) << int(row.speed);
+        EXPECT_EQ(f.page->generator().channel(0), expected.channel(0)) << int(row.speed);
+    }
+    // Choosing another effect stops the animation.
+    f.chooseInList(EffectCode::STATIC);
+    const Color still = f.page->generator().color();
+    f.h.advance(std::chrono::milliseconds(200));
+    EXPECT_EQ(f.page->generator().color(), still);
+    EXPECT_FALSE(f.page->animating());
 }
 
 } // namespace
