@@ -637,10 +637,11 @@ void CLedDlg::closeDropDown() {
 }
 
 void CLedDlg::openValueEditor(CBitmapBtn& button) {
-    if (editor_ && editor_->exists()) {
+    if (editor_ && editor_->Active()) {
         editor_->EndEdit(true);
         return;
     }
+    editor_.reset(); // one that has ended and waits to be closed
     editing_ = &button;
     editor_ = std::make_unique<CRename>();
     CRename& editor = *editor_;
@@ -854,7 +855,7 @@ ui::LResult CLedDlg::windowProc(ui::MessageId id, ui::WParam wParam, ui::LParam 
         }
         return 0;
     case CLOSE_EDITOR:
-        if (!editing_) {
+        if (editor_ && !editor_->Active()) {
             editor_.reset();
         }
         return 0;

@@ -59,9 +59,7 @@ TEST(LedPageScreenshots, EffectPages) {
         f.chooseInList(code);
         save(f, std::string("effect-") + name);
     }
-    // The colour cycle part way: a few ticks after it was chosen.
     f.chooseInList(EffectCode::COLOR_CYCLE);
-    f.h.advance(std::chrono::milliseconds(400));
     save(f, "effect-colour-cycling");
 }
 
@@ -105,6 +103,22 @@ TEST(LedPageScreenshots, MultiLayerWithThreeLayers) {
     f.h.pump();
     f.band(45, 52);
     save(f, "multi-layer-three-layers");
+}
+
+// The colour cycle shows on the keys of a colour-cycle layer, part way after a few ticks.
+TEST(LedPageScreenshots, ColourCyclePartWay) {
+    LedPage f(LedPage::Keyboard::NONE, "1366x768/", [](ProfileStore& store) {
+        lightly(store);
+        LayerRecord& multi = store.profiles[0].multiLayer;
+        multi.effectList[0] = EffectCode::COLOR_CYCLE;
+        multi.effectList[1] = EffectCode::OFF;
+        for (int key = 0; key < 60; ++key) {
+            multi.keyEffect[key] = std::uint16_t(toInt(EffectCode::COLOR_CYCLE));
+        }
+    });
+    f.chooseInList(EffectCode::MULTILAYER);
+    f.h.advance(std::chrono::milliseconds(1500));
+    save(f, "colour-cycle-part-way");
 }
 
 TEST(LedPageScreenshots, NewEffectDialog) {
