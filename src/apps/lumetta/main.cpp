@@ -8,6 +8,7 @@
 #include "shell/window/CConfigDlg.h"
 #include "skin/files/SkinStore.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
         settings.sizeFolder = startup->sizeFolder;
         settings.firmwareCheckRequested = startup->options.firmwareCheck;
         settings.languageCode = startup->options.languageCode;
+        const char* report = std::getenv("LUMETTA_REPORT_FIRST_FRAME");
+        settings.reportFirstFrame = report != nullptr && *report != '\0';
         CConfigDlg window(library.api(), settings);
         window.runModal();
     }

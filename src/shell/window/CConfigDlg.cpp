@@ -20,6 +20,8 @@
 #include "skin/widgets/CDlgLoading.h"
 #include "skin/widgets/CreateSkinButton.h"
 
+#include <cstdio>
+
 namespace lumetta {
 
 namespace {
@@ -31,6 +33,7 @@ constexpr int MESSAGE_WINDOWS_CLOSED = 3;
 constexpr gfx::SysColor TAB_CAPTION = 0x00005A;
 constexpr gfx::SysColor WHITE = 0xFFFFFF;
 constexpr std::u16string_view TAB_KEYS[] = {u"BUTTON_LED", u"BUTTON_PROFILE", u"BUTTON_ABOUT"};
+constexpr core::MessageId WM_FIRST_FRAME = core::msg::FirstUser + 0x7F0;
 constexpr KeyboardIds KEYBOARD_IDS[] = {{0x04D9, 0x0203}, {0x04D9, 0x1203}};
 
 // The reason as the notice's extra text, on a line of its own. The notice's text takes "&" as
@@ -294,6 +297,10 @@ ui::LResult CConfigDlg::windowProc(ui::MessageId id, ui::WParam wParam, ui::LPar
     case WM_PROFILE_RESET:
         onProfileReset(static_cast<int>(lParam));
         return 0;
+    case WM_FIRST_FRAME:
+        std::fputs("presented\n", stdout);
+        std::fflush(stdout);
+        return 0;
     case WM_PROFILE_CHANGED:
         onProfileChanged(ui::WindowHandle(wParam));
         return 0;
@@ -490,6 +497,15 @@ void CConfigDlg::onDestroy() {
     CBaseDlg::onDestroy();
     link_->exit(updaterStarted, firmwareCheckRequested);
     writeLog("Destroy App");
+}
+
+void CConfigDlg::paint(gfx::Painter& painter) {
+    CBaseDlg::paint(painter);
+    if (settings_.reportFirstFrame && !firstFramePainted_) {
+        firstFramePainted_ = true;
+        // The frame reaches the screen right after painting; the message is handled after that.
+        post(WM_FIRST_FRAME);
+    }
 }
 
 void CConfigDlg::DrawSkin(gfx::Painter& painter) {

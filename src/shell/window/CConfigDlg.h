@@ -47,6 +47,9 @@ public:
         // Why no keyboard could be opened although one is attached (a permission the user
         // lacks), asked when no channel opens; empty when there is no such keyboard.
         std::function<std::string()> blockedKeyboard;
+        // Prints "presented" on standard output once the first frame is on the screen, for
+        // start-up measurements.
+        bool reportFirstFrame = false;
     };
 
     CConfigDlg(const HidlinkApi& api, Settings settings);
@@ -91,6 +94,7 @@ protected:
     bool onInitDialog() override;
     void CreateControls() override;
     void DrawSkin(gfx::Painter& painter) override;
+    void paint(gfx::Painter& painter) override;
     void onTimer(ui::TimerId id) override;
     void onCommand(int id, int code, ui::WindowHandle control) override;
     ui::LResult windowProc(ui::MessageId id, ui::WParam wParam, ui::LParam lParam) override;
@@ -129,6 +133,7 @@ private:
     std::unique_ptr<CWarnDlg> messageWindow_;
     // The band whose bar shows the running pass's percentage.
     CSkinBarDlg* progressBand_ = nullptr;
+    bool firstFramePainted_ = false;
 };
 
 } // namespace lumetta

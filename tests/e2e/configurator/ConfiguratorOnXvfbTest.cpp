@@ -6,11 +6,9 @@
 #include "support/KbsimProcess.h"
 #include "support/PollUntil.h"
 
-#include "kbsim/KeyboardState.h"
+#include "ProgramFolder.h"
 #include "lighting/model/ProfileRecord.h"
 #include "profiles/ProfileFiles.h"
-#include "updater/package/PackageBuilder.h"
-#include "updater/package/VersionBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -98,17 +96,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.running()) << server.error();
         ASSERT_TRUE(keyboard.running());
-        // The program from a folder of its own: /proc/self/exe names the folder, so the
-        // program and the HID library are copies; the skin is shared.
-        const fs::path stage = LUMETTA_STAGE_DIR;
-        fs::create_directories(program() / "Reflasher");
-        for (const char* file : {"Lumetta", "libHidlink.so"}) {
-            fs::copy_file(stage / file, program() / file);
-        }
-        for (const char* shared : {"Skins", "Fonts", "Skins.xml", "Strings.xml"}) {
-            fs::create_symlink(stage / shared, program() / shared);
-        }
-        writeUpdater();
+        makeConfiguratorFolder(LUMETTA_STAGE_DIR, program());
         fs::create_directories(profiles());
         fs::create_directories(runtime());
     }
@@ -117,32 +105,6 @@ protected:
     fs::path config() const { return work.path() / "config"; }
     fs::path profiles() const { return config() / "Wrenfield" / "Lumetta"; }
     fs::path runtime() const { return work.path() / "run"; }
-
-    // An updater whose package holds the keyboard's own firmware: nothing is offered, so the
-    // configurator goes straight on to reading.
-    void writeUpdater() {
-        const kbsim::KeyboardState state = kbsim::factoryState(kbsim::Layout::US);
-        FirmwarePackage package;
-        PackageHeader& h = package.header;
-        std::copy(state.modelId.begin(), state.modelId.end(), h.ModelId.begin());
-        h.BootVendorId = h.AppVendorId = 0x04D9;
-        h.BootProductId = 0x1203;
-        h.AppProductId = 0x0203;
-        h.BlockSize = 56;
-        setFieldText(h.VersionText, u"V1.2 build 5");
-        package.firmware[0] = std::vector<std::uint8_t>(512, 0x5A);
-        package.version[0] = buildVersionBlock(u"V1.2 build 5", 1, 2, 5);
-        h.Images[0].LayoutId = state.layoutId;
-        h.Images[0].VersionMajor = 1;
-        h.Images[0].VersionMinor = 2;
-        h.Images[0].VersionBuild = 5;
-        setFieldText(h.Images[0].Name, u"US");
-        std::vector<std::uint8_t> file(4096, 0x11);
-        const std::vector<std::uint8_t> bytes = buildPackageBytes(package);
-        file.insert(file.end(), bytes.begin(), bytes.end());
-        std::ofstream(program() / "Reflasher" / "Reflasher", std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    }
 
     void start() {
         std::vector<std::string> env = server.environment();

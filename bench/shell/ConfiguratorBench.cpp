@@ -1,0 +1,204 @@
+// The staged configurator on an Xvfb of the benchmark's own:
+//  - start to the first frame of its main window (no keyboard attached) against a bare SDL
+//    program presenting one frame, run alternately (target: ratio <= 1.3);
+//  - idle CPU with a keyboard attached and all profiles read, over 10 s (target: <= 0.5 %);
+//  - resident memory at idle for each size folder (target: <= 150 MB at the largest).
+#include "ProgramFolder.h"
+#include "e2e/display/ChildProcess.h"
+#include "e2e/display/XvfbServer.h"
+#include "support/KbsimProcess.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace lumetta;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPairs = 9;
+constexpr auto kIdleTime = std::chrono::seconds(10);
+
+test::XvfbServer& server() {
+    static test::XvfbServer xvfb({1920, 1080});
+    return xvfb;
+}
+
+const fs::path& programFolder() {
+    static testing::TempFolder folder("lumetta-bench-configurator");
+    static const bool made = [] {
+        test::makeConfiguratorFolder(LUMETTA_STAGE_DIR, folder.path() / "program");
+        fs::create_directories(folder.path() / "run");
+        fs::create_directories(folder.path() / "empty/sys/class/hidraw");
+        fs::create_directories(folder.path() / "empty/dev");
+        return true;
+    }();
+    (void)made;
+    return folder.path();
+}
+
+std::vector<std::string> environment(const fs::path& sysfs, const fs::path& dev) {
+    std::vector<std::string> env = server().environment();
+    env.push_back("LUMETTA_DISPLAY=sdl");
+    env.push_back("LUMETTA_REPORT_FIRST_FRAME=1");
+    env.push_back("HIDLINK_SYSFS_ROOT=" + sysfs.string());
+    env.push_back("HIDLINK_DEV_ROOT=" + dev.string());
+    env.push_back("XDG_RUNTIME_DIR=" + (programFolder() / "run").string());
+    env.push_back("XDG_CONFIG_HOME=" + (programFolder() / "config").string());
+    return env;
+}
+
+std::vector<std::string> noKeyboard() {
+    return environment(programFolder() / "empty/sys", programFolder() / "empty/dev");
+}
+
+// Seconds from starting the program to its "presented" line; negative when it failed.
+double startToFirstFrame(const std::vector<std::string>& argv,
+                         const std::vector<std::string>& env) {
+    std::string error;
+    const Clock::time_point start = Clock::now();
+    auto child = test::ChildProcess::start(argv, env, error);
+    if (child == nullptr) {
+        return -1;
+    }
+    const auto line = child->waitForLine("presented", std::chrono::seconds(30));
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    child->stop();
+    return line ? seconds : -1;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_Configurator_FirstFrame_Ratio(benchmark::State& state) {
+    if (!server().running()) {
+        state.SkipWithError(server().error().c_str());
+        return;
+    }
+    const std::string lumetta = (programFolder() / "program/Lumetta").string();
+    for (auto _ : state) {
+        std::vector<double> configurator, bare;
+        for (int i = 0; i < kPairs; ++i) {
+            bare.push_back(startToFirstFrame({LUMETTA_BENCH_BARE_SDL}, server().environment()));
+            configurator.push_back(startToFirstFrame({lumetta}, noKeyboard()));
+        }
+        if (*std::min_element(configurator.begin(), configurator.end()) < 0 ||
+            *std::min_element(bare.begin(), bare.end()) < 0) {
+            state.SkipWithError("a program did not present a frame");
+            return;
+        }
+        state.counters["configurator_ms"] = median(configurator) * 1000;
+        state.counters["bare_sdl_ms"] = median(bare) * 1000;
+        state.counters["ratio"] = median(configurator) / median(bare);
+    }
+}
+BENCHMARK(BM_Configurator_FirstFrame_Ratio)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// CPU time of every thread of a process, in seconds.
+double cpuSeconds(pid_t pid) {
+    double total = 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        unsigned long long ns = 0;
+        if (in >> ns) {
+            total += double(ns) / 1e9;
+        }
+    }
+    return total;
+}
+
+// Resident memory of a process in MB.
+double residentMegabytes(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("VmRSS:")) {
+            return std::stod(line.substr(6)) / 1024.0;
+        }
+    }
+    return -1;
+}
+
+// Starts the configurator against a simulated keyboard and waits until the six profiles were
+// read: the keyboard has answered every request for a second.
+std::unique_ptr<test::ChildProcess> startReading(const testing::KbsimProcess& keyboard,
+                                                 const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {(programFolder() / "program/Lumetta").string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::string error;
+    auto child =
+        test::ChildProcess::start(argv, environment(keyboard.sysfs(), keyboard.dev()), error);
+    if (child == nullptr || !child->waitForLine("presented", std::chrono::seconds(30))) {
+        return nullptr;
+    }
+    std::string last;
+    int still = 0;
+    const auto giveUp = Clock::now() + std::chrono::seconds(60);
+    while (still < 10 && Clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const auto state = keyboard.values("state");
+        const std::string now = state.count("requests") ? state.at("requests") : "";
+        still =
+            now == last && state.count("led-mode") && state.at("led-mode") == "3" ? still + 1 : 0;
+        last = now;
+    }
+    return still >= 10 ? std::move(child) : nullptr;
+}
+
+void BM_Configurator_IdleCpu(benchmark::State& state) {
+    if (!server().running()) {
+        state.SkipWithError(server().error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        testing::KbsimProcess keyboard("us");
+        auto child = startReading(keyboard, {});
+        if (!child) {
+            state.SkipWithError("the configurator did not read the keyboard");
+            return;
+        }
+        const double before = cpuSeconds(child->pid());
+        const Clock::time_point start = Clock::now();
+        std::this_thread::sleep_for(kIdleTime);
+        const double used = cpuSeconds(child->pid()) - before;
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        state.counters["cpu_percent_of_a_core"] = used / wall * 100;
+        state.counters["start_and_read_cpu_ms"] = before * 1000;
+        child->stop();
+    }
+}
+BENCHMARK(BM_Configurator_IdleCpu)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_Configurator_ResidentMemory(benchmark::State& state) {
+    if (!server().running()) {
+        state.SkipWithError(server().error().c_str());
+        return;
+    }
+    const char* sizes[] = {"ui:2", "ui:1", "ui:0"}; // 1366x768, 1800x1125, 2500x1563
+    for (auto _ : state) {
+        for (const char* size : sizes) {
+            testing::KbsimProcess keyboard("us");
+            auto child = startReading(keyboard, {size});
+            if (!child) {
+                state.SkipWithError("the configurator did not read the keyboard");
+                return;
+            }
+            state.counters[std::string("rss_mb_") + size] = residentMegabytes(child->pid());
+            child->stop();
+        }
+    }
+}
+BENCHMARK(BM_Configurator_ResidentMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
