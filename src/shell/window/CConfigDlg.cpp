@@ -5,6 +5,7 @@
 #include "device/channel/LayoutType.h"
 #include "lighting/model/KeyMapLoader.h"
 #include "lighting/model/LayerDefaults.h"
+#include "lighting/preview/LivePreview.h"
 #include "platform/core/EventLoop.h"
 #include "platform/gfx/Painter.h"
 #include "platform/os/DebugOutput.h"
@@ -106,6 +107,19 @@ bool CConfigDlg::onInitDialog() {
     resetProfileStore(profiles, false);
     savedStore() = profiles;
 
+    // The LED page switches to the store's current profile when it is made, so it comes after
+    // the store is filled.
+    ledPage.store = &profiles;
+    ledPage.channel = &link_->channel();
+    ledPage.profileBase = settings_.profileBase;
+    ledPage.skinFolder = settings_.sizeFolder;
+    ledPage.confirmPreset = [this] {
+        return ask(u"WarnDlg2", u"SET_DEFAULT", true) == CWarnDlg::END_CONFIRMED;
+    };
+    ledPage.messageWindowOpen = [this] { return messageWindow_ != nullptr; };
+    ledPage.CreateAsChild(ui::templates::EmptyChild, this);
+    ledPage.moveTo({0, subDialogTop});
+
     progressWindow.skinFolder = settings_.sizeFolder;
     progressWindow.create(this);
     progressWindow.hide();
@@ -163,6 +177,9 @@ void CConfigDlg::showPage(int index) {
             tabButtons[i].SetChecked(checked);
         }
     }
+    if (ledPage.handle()) {
+        ledPage.show(index == PAGE_LED);
+    }
     if (profilePage.handle()) {
         profilePage.show(index == PAGE_PROFILE);
     }
@@ -177,7 +194,8 @@ int CConfigDlg::switchToProfile(int p) {
 
 void CConfigDlg::hidePages(bool windowButtons) {
     for (ui::Window* page :
-         {static_cast<ui::Window*>(&profilePage), static_cast<ui::Window*>(&aboutPage)}) {
+         {static_cast<ui::Window*>(&ledPage), static_cast<ui::Window*>(&profilePage),
+          static_cast<ui::Window*>(&aboutPage)}) {
         if (page->handle()) {
             page->hide();
         }
@@ -272,6 +290,12 @@ int CConfigDlg::ask(std::u16string_view skinSection, std::u16string_view key, bo
     return overlay ? runQuestion(question) : runMessage(question);
 }
 
+void CConfigDlg::showLedProfile() {
+    if (ledPage.handle()) {
+        ledPage.switchProfile(store().currentProfile);
+    }
+}
+
 void CConfigDlg::refreshProfilePage() {
     // The profile page follows too, so that its checked button is the profile the LED page and
     // the keyboard show.
@@ -333,9 +357,10 @@ void CConfigDlg::onDevicePlug(ui::WParam channel, ui::LParam arrived) {
                 }
                 firmwareCheckRequested = false;
             }
-            keyMapLoader().loadKeyMap(layoutTypeOf(link_->channel().GetVersion()),
-                                      settings_.programFolder / "Skins" / settings_.sizeFolder,
-                                      nullptr);
+            const int layoutType = layoutTypeOf(link_->channel().GetVersion());
+            keyMapLoader().loadKeyMap(
+                layoutType, settings_.programFolder / "Skins" / settings_.sizeFolder, nullptr);
+            ledPage.loadKeyMap(layoutType);
             session().setUpArrival();
             destroyMessageWindow();
             showBand(loadingWindow);
@@ -345,6 +370,9 @@ void CConfigDlg::onDevicePlug(ui::WParam channel, ui::LParam arrived) {
         return;
     }
     if (channel == 0) {
+        // The LED page's previews have no keyboard to go to any more.
+        ledPage.killTimer(COLOR_CYCLE_TIMER);
+        ledPage.killTimer(KEY_REPAINT_TIMER);
         if (!iapDriver_.isConnected() && !noKeyboardShown) {
             post(ui::msg::Close);
         }
@@ -371,7 +399,7 @@ void CConfigDlg::startRead(int profile) {
 void CConfigDlg::onProfileChanged(ui::WindowHandle sender) {
     // The LED page tells of a profile chosen on it; the profile page, an import or a reset of
     // a profile the LED page must show anew.
-    if (sender != ledPageHandle()) {
+    if (sender != ledPage.handle()) {
         session().afterPasses([this] { showLedProfile(); });
     }
     refreshProfilePage();

@@ -2,6 +2,7 @@
 
 #include "device/channel/HidlinkApi.h"
 #include "device/channel/IAP_CUSBDriver.h"
+#include "lighting/pages/CLedDlg.h"
 #include "profiles/page/CProfileDlg.h"
 #include "shell/dialogs/CAboutDlg.h"
 #include "shell/dialogs/CInfoDlg.h"
@@ -71,6 +72,7 @@ public:
     bool updaterStarted = false;
     bool noKeyboardShown = false;
 
+    CLedDlg ledPage;
     CProfileDlg profilePage;
     CAboutDlg aboutPage;
     CLoadingDlg loadingWindow;
@@ -109,10 +111,8 @@ private:
     void onSaveToDevice(bool currentOnly);
     void onProfileReset(int profile);
     void onProfileChanged(ui::WindowHandle sender);
-    // The LED page's window, or none while it is not there.
-    ui::WindowHandle ledPageHandle() const { return {}; }
     // The LED page shows the store's current profile.
-    void showLedProfile() {}
+    void showLedProfile();
     void connect();
     void showNoKeyboard(std::u16string extraText);
     void destroyMessageWindow();

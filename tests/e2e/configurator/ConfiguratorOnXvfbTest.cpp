@@ -182,6 +182,37 @@ TEST_F(ConfiguratorOnXvfb, ReadRenameAskBeforeDiscardingAndPutTheKeyboardBack) {
     EXPECT_EQ(state.at("current-profile"), "0") << "the profile the keyboard ran";
 }
 
+TEST_F(ConfiguratorOnXvfb, AColourChangedOnTheLedPageIsSavedToTheKeyboardAndTheFiles) {
+    start();
+    waitUntilRead();
+    const auto before = keyboard.values("profile 0");
+    // The static effect of the list, a colour from the selector field, then save.
+    clickInMain(158, 310);
+    clickInMain(1000, 420);
+    clickInMain(138, 666);
+    ASSERT_TRUE(testing::pollUntil(
+        [&] {
+            const auto committed = keyboard.values("profile 0 committed");
+            return committed.count("selected-effect") && committed.at("selected-effect") == "0";
+        },
+        20s, 100ms))
+        << "the static effect never reached the keyboard";
+    const auto after = keyboard.values("profile 0 committed");
+    ASSERT_TRUE(after.count("entry-1-0"));
+    EXPECT_NE(before.count("entry-1-0") ? before.at("entry-1-0") : "", after.at("entry-1-0"))
+        << "the colour did not change";
+    ProfileRecord onDisk{};
+    readProfileFile(profileFilePath(profiles(), 0), onDisk);
+    EXPECT_EQ(onDisk.activeEffect, EffectCode::STATIC);
+    // Saved: closing asks nothing.
+    ASSERT_TRUE(testing::pollUntil([&] { return windowsOfSize(server, MAIN_W, BAND_H).empty(); },
+                                   20s, 100ms));
+    clickInMain(1170, 32);
+    const auto code = lumetta->wait(20s);
+    ASSERT_TRUE(code) << "the configurator did not close";
+    EXPECT_EQ(*code, 0);
+}
+
 TEST_F(ConfiguratorOnXvfb, DamagedProfileFilesAndSettingsLoadAsDefaultsAndAreNotOverwritten) {
     // Junk, a file cut in the middle of a value, and settings that are not text at all.
     std::string junk(3000, '\0');

@@ -313,3 +313,39 @@ TEST_F(ConfigDlgTest, AKeyboardUnpluggedDuringAPassEndsTheProgramInTime) {
 
 } // namespace
 } // namespace lumetta
+
+namespace lumetta {
+namespace {
+
+TEST_F(ConfigDlgTest, TheLedAndProfilePagesFollowEachOthersProfile) {
+    KbsimProcess keyboard;
+    ASSERT_TRUE(keyboard.running());
+    keyboard.exportRoots();
+    auto window = makeWindow();
+    ASSERT_TRUE(waitFor(h, [&] { return idle(*window); }));
+    EXPECT_TRUE(window->ledPage.isVisible());
+
+    // Chosen on the profile page: the LED page shows that profile.
+    window->profilePage.chooseProfile(4);
+    h.advance(std::chrono::milliseconds(50));
+    EXPECT_EQ(window->store().currentProfile, 4);
+    EXPECT_EQ(window->ledPage.profileButton.GetText(), window->profilePage.caption(4));
+
+    // Chosen on the LED page: the profile page checks it.
+    window->ledPage.switchProfile(1);
+    h.advance(std::chrono::milliseconds(50));
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(window->profilePage.profileButtons[i].GetChecked(), i == 1) << i;
+    }
+    EXPECT_EQ(window->ledPage.profileButton.GetText(), window->profilePage.caption(1));
+
+    // Switching to the other pages hides the LED page.
+    window->showPage(CConfigDlg::PAGE_PROFILE);
+    EXPECT_FALSE(window->ledPage.isVisible());
+    EXPECT_TRUE(window->profilePage.isVisible());
+    window->showPage(CConfigDlg::PAGE_LED);
+    EXPECT_TRUE(window->ledPage.isVisible());
+}
+
+} // namespace
+} // namespace lumetta
