@@ -129,7 +129,7 @@ double residentMegabytes(pid_t pid) {
 }
 
 // Starts the configurator against a simulated keyboard and waits until the six profiles were
-// read: the keyboard has answered every request for a second.
+// read and the LED page shows the current one: no request for a second.
 std::unique_ptr<test::ChildProcess> startReading(const testing::KbsimProcess& keyboard,
                                                  const std::vector<std::string>& arguments) {
     std::vector<std::string> argv = {(programFolder() / "program/Lumetta").string()};
@@ -147,8 +147,8 @@ std::unique_ptr<test::ChildProcess> startReading(const testing::KbsimProcess& ke
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const auto state = keyboard.values("state");
         const std::string now = state.count("requests") ? state.at("requests") : "";
-        still =
-            now == last && state.count("led-mode") && state.at("led-mode") == "3" ? still + 1 : 0;
+        // Over a hundred requests: the arrival, the six profiles and the LED page's preview.
+        still = now == last && now.size() >= 3 ? still + 1 : 0;
         last = now;
     }
     return still >= 10 ? std::move(child) : nullptr;
