@@ -1,0 +1,126 @@
+// The LED page itself on the headless display at the largest size: a red-slider move with the
+// simulated keyboard attached, from the slider's notice to the last preview report written,
+// against the floor of the reports it sends; and one colour-cycle tick of the page's own timer
+// with the JP keys (the layout with the most keys) on a colour-cycle layer, painted and presented.
+#include "Recorder.h"
+#include "UiHarness.h"
+
+#include "device/channel/CUSBDriver.h"
+#include "device/channel/HidlinkApi.h"
+#include "lighting/model/LayerDefaults.h"
+#include "lighting/pages/CLedDlg.h"
+#include "platform/ui/DialogTemplate.h"
+#include "skin/files/SkinStore.h"
+#include "skin/widgets/WidgetMessages.h"
+#include "support/KbsimProcess.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace lumetta {
+namespace {
+
+// A channel that adds up what its commands are meant to take: every prescribed pause and one USB
+// frame per transaction.
+class MeasuredChannel : public CUSBDriver {
+public:
+    using CUSBDriver::CUSBDriver;
+    int Transact(CommandReport& report) override {
+        floor += std::chrono::milliseconds(1);
+        const int result = CUSBDriver::Transact(report);
+        lastAnswered = std::chrono::steady_clock::now();
+        return result;
+    }
+    void busyWait(std::chrono::microseconds span) override {
+        floor += span;
+        CUSBDriver::busyWait(span);
+    }
+    void sleep(std::chrono::milliseconds span) override {
+        floor += span;
+        CUSBDriver::sleep(span);
+    }
+    std::chrono::microseconds floor{0};
+    std::chrono::steady_clock::time_point lastAnswered;
+};
+
+struct Scene {
+    test::UiHarness h{{2600, 1700}};
+    test::Recorder main{"main"};
+    std::unique_ptr<ProfileStore> store = std::make_unique<ProfileStore>();
+    std::unique_ptr<CLedDlg> page = std::make_unique<CLedDlg>();
+
+    explicit Scene(CommandCatalogue* channel, EffectCode shown) {
+        SkinStore::Process().Load(LUMETTA_STAGE_DIR, "2500x1563/");
+        *store = {};
+        resetProfileStore(*store, true);
+        ProfileRecord& profile = store->profiles[0];
+        profile.shownEffect = shown;
+        LayerRecord& multi = profile.multiLayer;
+        multi.effectList[0] = EffectCode::COLOR_CYCLE;
+        multi.effectList[1] = EffectCode::OFF;
+        multi.colorCycleParams.speed = 6;
+        for (auto& key : multi.keyEffect) {
+            key = std::uint16_t(toInt(EffectCode::COLOR_CYCLE));
+        }
+        main.createTop(gfx::Rect::fromSize(0, 0, 2500, 1600));
+        page->store = store.get();
+        page->channel = channel;
+        page->skinFolder = "2500x1563/";
+        page->CreateAsChild(ui::templates::EmptyChild, &main);
+        page->show();
+        page->loadKeyMap(3);
+        h.pump();
+    }
+    ~Scene() {
+        page.reset();
+        main.destroyWindow();
+    }
+};
+
+void BM_LedPageRedSliderMove(benchmark::State& state) {
+    testing::KbsimProcess keyboard("jp");
+    keyboard.exportRoots();
+    MeasuredChannel channel(linkedHidlinkApi(), 0);
+    channel.setDebugOutput([](std::string_view) {});
+    if (!keyboard.running() || !channel.Open()) {
+        state.SkipWithError("the simulated keyboard did not come up");
+        return;
+    }
+    Scene scene(&channel, EffectCode::STATIC);
+    channel.floor = {};
+    int position = 0;
+    double wall = 0;
+    for (auto _ : state) {
+        position = (position + 1) % 256;
+        const auto start = std::chrono::steady_clock::now();
+        scene.page->send(WM_SLIDER_MOVED, ui::WParam(position), 1000);
+        // Up to the answer of the last report; the keys and controls are shown after that.
+        wall += std::chrono::duration<double, std::milli>(channel.lastAnswered - start).count();
+        scene.h.pump();
+    }
+    const double floor = std::chrono::duration<double, std::milli>(channel.floor).count();
+    state.counters["wall_ms"] = wall / double(state.iterations());
+    state.counters["floor_ms"] = floor / double(state.iterations());
+    state.counters["ratio"] = wall / floor;
+}
+BENCHMARK(BM_LedPageRedSliderMove)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+void BM_LedPageColorCycleTick(benchmark::State& state) {
+    Scene scene(nullptr, EffectCode::MULTILAYER);
+    if (!scene.page->animating() || !scene.page->keys().visible()) {
+        state.SkipWithError("the colour-cycle layer is not animated");
+        return;
+    }
+    for (auto _ : state) {
+        scene.h.advance(std::chrono::milliseconds(50), std::chrono::milliseconds(50));
+    }
+    state.counters["keys"] = scene.page->keys().keyCount();
+}
+BENCHMARK(BM_LedPageColorCycleTick)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace lumetta
+
+BENCHMARK_MAIN();
