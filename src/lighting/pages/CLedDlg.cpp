@@ -752,6 +752,12 @@ void CLedDlg::onButtonUp(ui::MouseButton button, gfx::Point p, unsigned keys) {
 
 bool CLedDlg::preTranslateMessage(ui::Window& target, ui::MessageId id, ui::WParam wParam,
                                   ui::LParam lParam) {
+    // A press anywhere on the page or its pages closes the profile drop-down (its own button
+    // toggles it instead).
+    if ((id == ui::msg::LButtonDown || id == ui::msg::RButtonDown) && profileMenu_ &&
+        &target != &profileButton && target.isWithin(*this)) {
+        closeDropDown();
+    }
     // A band begun on a key: the key holds the mouse until the band first moves, so its moves
     // are the band's.
     if (id == ui::msg::MouseMove && &target != this && selection_.active() &&

@@ -318,6 +318,14 @@ TEST(LedPage, ProfileDropDownSwitchesAndSaveWritesAndAsksTheMainWindow) {
     ASSERT_NE(f.main.last(2926), nullptr);
     EXPECT_EQ(f.main.last(2926)->lParam, 2);
 
+    // A press elsewhere on the page, an effect page included, closes the drop-down.
+    f.click(f.page->memory1Button);
+    ASSERT_TRUE(f.page->customization.isVisible());
+    f.click(f.page->profileButton);
+    ASSERT_NE(f.page->profileMenu(), nullptr);
+    f.click(f.page->customization);
+    EXPECT_EQ(f.page->profileMenu(), nullptr);
+
     f.click(f.page->saveButton);
     ASSERT_NE(f.main.last(WM_SAVE_TO_DEVICE), nullptr);
     EXPECT_EQ(f.main.last(WM_SAVE_TO_DEVICE)->lParam, 0);
