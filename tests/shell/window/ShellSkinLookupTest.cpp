@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <set>
@@ -57,8 +58,11 @@ void record(const XmlDoc& document, std::u16string_view section, std::u16string_
     }
 }
 
+// Caption sizes seen at one size folder: tab, profile action, profile row, more-information.
+using CaptionSizes = std::array<int, 4>;
+
 // The windows the configurator makes, each once, at the size the skin store was loaded for.
-void useEveryWindow(test::UiHarness& h, const std::string& size) {
+void useEveryWindow(test::UiHarness& h, const std::string& size, CaptionSizes& captions) {
     testing::TempFolder work{"lumetta-shell-lookups"};
     fs::create_directories(work.path() / "sys/class/hidraw");
     fs::create_directories(work.path() / "dev");
@@ -84,6 +88,10 @@ void useEveryWindow(test::UiHarness& h, const std::string& size) {
     window.showPage(CConfigDlg::PAGE_ABOUT);
     window.profilePage.beginRename();
     h.pump();
+    captions = {window.tabButtons[0].GetFontSize(),
+                window.profilePage.actionButtons[0].GetFontSize(),
+                window.profilePage.profileButtons[5].GetFontSize(),
+                window.aboutPage.moreInfoButton.GetFontSize()};
 
     // The questions, the name error and the firmware window, as each is shown.
     const std::pair<const char16_t*, const char16_t*> questions[] = {
@@ -129,13 +137,14 @@ bool optional(const Lookup& lookup) {
 
 TEST(ShellSkinLookups, EveryLookupFindsItsEntryAtEverySize) {
     test::UiHarness h{{2600, 1700}};
+    std::vector<CaptionSizes> captions;
     for (const char* size : {"1366x768/", "1800x1125/", "2500x1563/"}) {
         SCOPED_TRACE(size);
         SkinStore::Process().Load(LUMETTA_STAGE_DIR, size);
         std::set<Lookup> lookups;
         recorded = &lookups;
         const SkinLookupObserver before = SetSkinLookupObserver(record);
-        useEveryWindow(h, size);
+        useEveryWindow(h, size, captions.emplace_back());
         SetSkinLookupObserver(before);
         recorded = nullptr;
 
@@ -163,6 +172,12 @@ TEST(ShellSkinLookups, EveryLookupFindsItsEntryAtEverySize) {
             }
         }
         EXPECT_TRUE(missing.empty()) << "not found:\n" << missing;
+    }
+    // Captions grow with the pictures: the larger folders scale them as they scale the rest.
+    ASSERT_EQ(captions.size(), 3u);
+    for (std::size_t i = 0; i < captions[0].size(); ++i) {
+        EXPECT_LT(captions[0][i], captions[1][i]) << "caption " << i;
+        EXPECT_LT(captions[1][i], captions[2][i]) << "caption " << i;
     }
 }
 
