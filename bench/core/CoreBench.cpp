@@ -6,8 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -19,11 +21,11 @@ double threadCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Reports how late each delay ends and what share of it the thread spent on the CPU.
+// Reports how late each delay ends (its distribution, and the share of delays more than 50 us
+// late) and the processor time the thread spends in one.
 void BM_DelayMicroseconds(benchmark::State& state) {
     const auto asked = static_cast<std::uint64_t>(state.range(0));
-    double lateTotal = 0;
-    double lateWorst = 0;
+    std::vector<double> late;
     double cpuTotal = 0;
     for (auto _ : state) {
         double cpuBefore = threadCpuSeconds();
@@ -33,14 +35,21 @@ void BM_DelayMicroseconds(benchmark::State& state) {
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
                 .count();
         cpuTotal += threadCpuSeconds() - cpuBefore;
-        double late = took - static_cast<double>(asked);
-        lateTotal += late;
-        lateWorst = std::max(lateWorst, late);
+        late.push_back(took - static_cast<double>(asked));
     }
-    auto n = static_cast<double>(state.iterations());
-    state.counters["late_us_mean"] = lateTotal / n;
-    state.counters["late_us_worst"] = lateWorst;
-    state.counters["cpu_share"] = cpuTotal / (n * static_cast<double>(asked) * 1e-6);
+    std::sort(late.begin(), late.end());
+    auto quantile = [&](double q) {
+        return late[static_cast<std::size_t>(q * static_cast<double>(late.size() - 1))];
+    };
+    const auto n = static_cast<double>(late.size());
+    const auto overLimit = late.end() - std::upper_bound(late.begin(), late.end(), 50.0);
+    state.counters["late_us_min"] = late.front();
+    state.counters["late_us_p50"] = quantile(0.5);
+    state.counters["late_us_p90"] = quantile(0.9);
+    state.counters["late_us_p99"] = quantile(0.99);
+    state.counters["late_us_worst"] = late.back();
+    state.counters["over_50us_share"] = static_cast<double>(overLimit) / n;
+    state.counters["cpu_us_per_delay"] = 1e6 * cpuTotal / n;
 }
 BENCHMARK(BM_DelayMicroseconds)->Arg(200)->Arg(1000)->Arg(3000)->Arg(10000)->UseRealTime();
 

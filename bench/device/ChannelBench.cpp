@@ -1,6 +1,7 @@
 // The command channel against the simulated keyboard program. The keyboard answers on the next
-// 1 ms frame after a request, and the channel pauses 3 ms after every write, so a transaction
-// cannot take less than about 3 ms; what matters is what the channel adds to that.
+// 1 ms frame after a request, inside the 3 ms pause the channel makes after every write, so a
+// transaction cannot take less than the pause; what matters is what the channel adds to it, and
+// the processor time it spends while it waits.
 #include "device/channel/CUSBDriver.h"
 #include "shell/session/DeviceSession.h"
 
@@ -27,15 +28,15 @@ double processCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// A channel that also adds up the time its commands are meant to take: every prescribed pause
-// and one USB frame per transaction.
+// A channel that also adds up the time its commands are meant to take: every prescribed pause,
+// pacing wait and sleep. The keyboard's answer lands inside the pause that follows each write,
+// so it adds nothing of its own.
 class MeasuredChannel : public CUSBDriver {
 public:
     using CUSBDriver::CUSBDriver;
 
     int Transact(CommandReport& report) override {
         ++transactions;
-        floor += std::chrono::milliseconds(1);
         return CUSBDriver::Transact(report);
     }
     void busyWait(std::chrono::microseconds span) override {
@@ -96,6 +97,36 @@ void BM_Transact(benchmark::State& state) {
 }
 BENCHMARK(BM_Transact)->Iterations(500)->Unit(benchmark::kMillisecond);
 
+// A command as the session issues it: the transaction, then the pacing wait.
+void BM_PacedCommand(benchmark::State& state) {
+    Bench& b = bench();
+    if (!b.opened) {
+        state.SkipWithError("the simulated keyboard did not come up");
+        return;
+    }
+    std::vector<double> durations;
+    const double cpuBefore = processCpuSeconds();
+    b.channel->floor = {};
+    for (auto _ : state) {
+        StatusBlock status{};
+        const auto start = Clock::now();
+        if (b.channel->GetStatus(status) != 0) {
+            state.SkipWithError("a command failed");
+            return;
+        }
+        durations.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    const double cpu = processCpuSeconds() - cpuBefore;
+    const auto commands = static_cast<double>(durations.size());
+    const double floor = std::chrono::duration<double, std::milli>(b.channel->floor).count();
+    std::nth_element(durations.begin(), durations.begin() + durations.size() / 2, durations.end());
+    state.counters["median_ms"] = durations[durations.size() / 2];
+    state.counters["floor_ms"] = floor / commands;
+    state.counters["cpu_ms_per_command"] = 1000.0 * cpu / commands;
+}
+BENCHMARK(BM_PacedCommand)->Iterations(300)->Unit(benchmark::kMillisecond);
+
 void BM_ReadSixFactoryProfiles(benchmark::State& state) {
     Bench& b = bench();
     if (!b.opened) {
@@ -110,6 +141,7 @@ void BM_ReadSixFactoryProfiles(benchmark::State& state) {
     double wall = 0;
     double floor = 0;
     std::uint64_t transactions = 0;
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         resetProfileStore(*store, true);
         b.channel->transactions = 0;
@@ -123,8 +155,11 @@ void BM_ReadSixFactoryProfiles(benchmark::State& state) {
         floor += std::chrono::duration<double, std::milli>(b.channel->floor).count();
         transactions = b.channel->transactions;
     }
+    const double cpu = processCpuSeconds() - cpuBefore;
     const auto runs = static_cast<double>(state.iterations());
     state.counters["transactions"] = static_cast<double>(transactions);
+    state.counters["cpu_ms_per_command"] =
+        1000.0 * cpu / (runs * static_cast<double>(transactions));
     state.counters["wall_ms"] = wall / runs;
     state.counters["floor_ms"] = floor / runs;
     state.counters["ratio"] = wall / floor;

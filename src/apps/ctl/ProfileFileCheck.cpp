@@ -2,6 +2,7 @@
 
 #include "lighting/model/ProfileRecord.h"
 #include "platform/os/DurableFile.h"
+#include "platform/os/HexDigit.h"
 #include "platform/os/Utf16.h"
 #include "profiles/IniDocument.h"
 #include "profiles/IniFile.h"
@@ -28,19 +29,6 @@ Problem problemAt(std::u16string_view section, std::u16string_view key, std::str
     return ProfileFileProblem{keyName(section, key), std::move(what)};
 }
 
-int hexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9') {
-        return c - u'0';
-    }
-    if (c >= u'a' && c <= u'f') {
-        return c - u'a' + 10;
-    }
-    if (c >= u'A' && c <= u'F') {
-        return c - u'A' + 10;
-    }
-    return -1;
-}
-
 // A struct value of exactly size bytes with its checksum, decoded into block.
 Problem readStruct(const IniDocument& document, std::u16string_view section,
                    std::u16string_view key, std::span<std::uint8_t> block) {
@@ -56,7 +44,7 @@ Problem readStruct(const IniDocument& document, std::u16string_view section,
                              " bytes and a checksum)");
     }
     for (std::size_t i = 0; i < value->size(); ++i) {
-        if (hexDigit((*value)[i]) < 0) {
+        if (os::hexDigitValue((*value)[i]) < 0) {
             return problemAt(section, key,
                              "character " + std::to_string(i + 1) + " is not a hexadecimal digit");
         }

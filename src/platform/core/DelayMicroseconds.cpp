@@ -1,9 +1,8 @@
 #include "platform/core/DelayMicroseconds.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <ctime>
 #include <sys/prctl.h>
-#include <thread>
 
 namespace lumetta::core {
 
@@ -17,12 +16,21 @@ void relax() {
 #endif
 }
 
-// Sleeps with the thread's timer slack lowered, so the kernel wakes it close to the asked time
-// instead of grouping the wake-up with others up to the usual 50 us later.
-void preciseSleep(Duration span) {
-    int slack = ::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
-    ::prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0);
-    std::this_thread::sleep_for(span);
+// The kernel may end a timed sleep up to the thread's timer slack (50 us by default) after the
+// asked time, to group wake-ups; a pause lowers it to a microsecond for its own sleep only.
+constexpr unsigned long kPauseSlackNs = 1000;
+
+// Sleeps until an absolute time of the monotonic clock, which the steady clock reads, so a
+// sleep interrupted by a signal resumes towards the same deadline.
+void sleepUntilSteady(TimePoint until) {
+    const auto sinceEpoch = until.time_since_epoch();
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(sinceEpoch);
+    timespec at{};
+    at.tv_sec = static_cast<std::time_t>(seconds.count());
+    at.tv_nsec = static_cast<long>((sinceEpoch - seconds).count());
+    const int slack = ::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    ::prctl(PR_SET_TIMERSLACK, kPauseSlackNs, 0, 0, 0);
+    ::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
     if (slack > 0) {
         ::prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack), 0, 0, 0);
     }
@@ -30,17 +38,21 @@ void preciseSleep(Duration span) {
 
 } // namespace
 
-void delayFor(Duration duration, const Clock& clock, const std::function<void(Duration)>& sleep) {
+void delayFor(Duration duration, const Clock& clock,
+              const std::function<void(TimePoint)>& sleepUntil, WakeLateness& lateness) {
     const TimePoint deadline = clock.now() + duration;
-    for (;;) {
-        Duration left = deadline - clock.now();
-        if (left <= kSpinTail) {
-            break;
-        }
-        sleep(left - kSpinTail);
+    const TimePoint wakeAt = deadline - lateness.spinMargin();
+    TimePoint now = clock.now();
+    if (now < wakeAt) {
+        do {
+            sleepUntil(wakeAt);
+            now = clock.now();
+        } while (now < wakeAt);
+        lateness.record(now - wakeAt);
     }
-    while (clock.now() < deadline) {
+    while (now < deadline) {
         relax();
+        now = clock.now();
     }
 }
 
@@ -49,7 +61,8 @@ void DelayMicroseconds(std::uint64_t microseconds) {
     constexpr std::uint64_t longest = std::uint64_t{INT64_MAX} / 1000;
     auto span =
         std::chrono::microseconds(static_cast<std::int64_t>(std::min(microseconds, longest)));
-    delayFor(span, Clock::steady(), preciseSleep);
+    thread_local WakeLateness lateness;
+    delayFor(span, Clock::steady(), sleepUntilSteady, lateness);
 }
 
 } // namespace lumetta::core

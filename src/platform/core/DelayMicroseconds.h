@@ -1,21 +1,21 @@
 #pragma once
 
 #include "platform/core/Clock.h"
+#include "platform/core/WakeLateness.h"
 
 #include <cstdint>
 #include <functional>
 
 namespace lumetta::core {
 
-// Longest tail of a delay that is spun rather than slept: a sleep may wake late by a scheduler
-// tick, a spin ends within microseconds.
-inline constexpr Duration kSpinTail = std::chrono::microseconds(200);
-
-// Waits at least the given number of microseconds and only a few longer. It sleeps through all
-// but the last kSpinTail and spins that tail, so a long pause does not burn a core.
+// Waits at least the given number of microseconds and only a few longer. It sleeps until a
+// little before the deadline, by how late this thread's recent sleeps woke, and spins the rest,
+// so a pause neither burns a core nor ends late by a scheduler's wake-up.
 void DelayMicroseconds(std::uint64_t microseconds);
 
-// The same on a given clock and sleep function.
-void delayFor(Duration duration, const Clock& clock, const std::function<void(Duration)>& sleep);
+// The same on a given clock. sleepUntil returns at the given time of that clock or later, or
+// earlier when interrupted; lateness learns from each wake-up.
+void delayFor(Duration duration, const Clock& clock,
+              const std::function<void(TimePoint)>& sleepUntil, WakeLateness& lateness);
 
 } // namespace lumetta::core

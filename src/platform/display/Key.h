@@ -2,7 +2,7 @@
 
 namespace lumetta::display {
 
-// Key codes are the platform's virtual-key numbers, so that code written against them (Enter,
+// Key codes are Windows' virtual-key numbers, so that code written against them (Enter,
 // Escape, Page Up, the digits and letters) carries over unchanged. Letters and digits use their
 // upper-case ASCII values. A backend translates its own key symbols into these.
 namespace key {

@@ -24,8 +24,6 @@ constexpr int kButtonWidth = 88;
 constexpr int kButtonHeight = 28;
 constexpr int kIdYes = 6;
 constexpr int kIdNo = 7;
-// Posted to itself once shown: the field takes the focus (showing gives it to the dialog).
-constexpr ui::MessageId kFocusField = 0x0401;
 
 int registeredTemplate(int id) {
     if (ui::findDialogTemplate(id) == nullptr) {

@@ -15,13 +15,15 @@ namespace lumetta::filedialogs {
 
 // The dialog of our own for desktops without a file chooser: a caption to drag it by, a field
 // holding the whole path (the start folder and the offered name, the name selected), the types
-// it is for, OK and Cancel. OK adds the default extension and checks the choice as the
-// platform's dialogs do: a file to open must exist, a file to save needs an existing folder,
+// it is for, OK and Cancel. OK adds the default extension and checks the choice as
+// Windows' dialogs do: a file to open must exist, a file to save needs an existing folder,
 // and replacing a file is confirmed first.
 class BuiltInFileDialog final : public ui::Dialog {
 public:
     static constexpr int kFieldId = 1100;
     static constexpr int kTypesId = 1101;
+    // Posted to itself once shown: the field takes the focus (showing gives it to the dialog).
+    static constexpr ui::MessageId kFocusField = 0x0401;
 
     explicit BuiltInFileDialog(FileDialogRequest request);
 

@@ -171,7 +171,7 @@ std::optional<std::filesystem::path> runFileDialog(const FileDialogRequest& requ
                      dialogTitle(request))) {
             return path;
         }
-        // As the platform's dialog does: back to choosing, where the user left off.
+        // As Windows' dialog does: back to choosing, where the user left off.
         again.folder = path.parent_path();
         again.proposedName = path.filename().string();
     }

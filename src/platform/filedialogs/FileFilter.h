@@ -20,16 +20,16 @@ struct FileFilter {
 // part ends the list; a name left without its patterns is dropped.
 std::vector<FileFilter> parseFilterString(std::string_view text);
 
-// Whether a file name (no folder) matches a pattern with '*' and '?', ignoring case as the
-// platform's dialogs do.
+// Whether a file name (no folder) matches a pattern with '*' and '?', ignoring case as
+// Windows' dialogs do.
 bool matchesPattern(std::string_view name, std::string_view pattern);
 
-// A pattern the GTK and Qt choosers match without regard to case, as the platform's dialogs do:
+// A pattern the GTK and Qt choosers match without regard to case, as Windows' dialogs do:
 // letters become bracket pairs ("*.Prf" gives "*.[Pp][Rr][Ff]").
 std::string caseInsensitiveGlob(std::string_view pattern);
 
-// The name with the default extension ("Prf" or ".Prf") added when it has none, as the
-// platform's dialogs do with what the user typed. A name ending in a dot keeps it and gets none.
+// The name with the default extension ("Prf" or ".Prf") added when it has none, as
+// Windows' dialogs do with what the user typed. A name ending in a dot keeps it and gets none.
 std::filesystem::path withDefaultExtension(const std::filesystem::path& path,
                                            std::string_view extension);
 

@@ -10,8 +10,6 @@ namespace lumetta::filedialogs {
 
 namespace {
 
-constexpr core::MessageId kFinished = 0x0401;
-
 // Ends the nested loop when the worker says it is done.
 class FinishTarget final : public core::Window {
 public:
@@ -20,7 +18,7 @@ public:
 
 protected:
     core::LResult handleMessage(core::MessageId id, core::WParam, core::LParam) override {
-        if (id == kFinished) {
+        if (id == kTaskFinished) {
             loop_.exit(0);
         }
         return 0;
@@ -65,7 +63,7 @@ void runBeside(ui::Window* owner, const std::function<void()>& work) {
     core::WindowHandle target = finished.handle();
     std::thread worker([&work, target] {
         work();
-        core::postMessage(target, kFinished);
+        core::postMessage(target, kTaskFinished);
     });
     loop.run();
     worker.join();

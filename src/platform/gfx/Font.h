@@ -10,7 +10,7 @@ namespace detail {
 struct FontData;
 }
 
-// What a caller asks for. The height follows the platform's convention: a positive value is
+// What a caller asks for. The height follows Windows' convention: a positive value is
 // the cell height (ascent plus descent, the height of one line of text), a negative value the
 // character height (the em size) in pixels, and 0 the default cell height of 16.
 struct FontSpec {

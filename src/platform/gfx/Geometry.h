@@ -16,7 +16,7 @@ struct Size {
     friend bool operator==(const Size&, const Size&) = default;
 };
 
-// Edges as the platform's rectangles have them: left and top inside, right and bottom outside.
+// Edges as Windows' rectangles have them: left and top inside, right and bottom outside.
 struct Rect {
     int left = 0;
     int top = 0;

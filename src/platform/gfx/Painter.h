@@ -17,7 +17,7 @@ struct _cairo;
 namespace lumetta::gfx {
 
 enum class StretchFilter {
-    Nearest, // each target pixel takes one source pixel, as the platform's default stretch
+    Nearest, // each target pixel takes one source pixel, as Windows' default stretch
     Smooth,  // bilinear, for pictures scaled by a non-integer factor
 };
 
@@ -74,7 +74,7 @@ public:
     void clear(const Rect& rect);
     // One-pixel outline just inside rect.
     void frame(const Rect& rect, SysColor color);
-    // One-pixel line from `from` up to but not including `to`, as the platform draws lines.
+    // One-pixel line from `from` up to but not including `to`, as Windows draws lines.
     void line(Point from, Point to, SysColor color);
     // Ellipse inside bounds (right and bottom edges excluded); either part may be absent.
     void ellipse(const Rect& bounds, std::optional<SysColor> fill, std::optional<SysColor> outline);

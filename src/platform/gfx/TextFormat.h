@@ -4,7 +4,7 @@
 
 namespace lumetta::gfx {
 
-// Text drawing flags, with the platform's own bit values so that flags written for it carry
+// Text drawing flags, with Windows' own bit values so that flags written for Windows carry
 // over unchanged. Left and top are the zero defaults.
 enum class TextFormat : std::uint32_t {
     Left = 0x0,

@@ -38,7 +38,7 @@ MessageId buttonMessage(MouseButton button, bool down, bool doubleClick) {
     return doubleClick ? base + 2 : base;
 }
 
-// The characters the platform has always made of these keys.
+// The characters Windows makes of these keys.
 char32_t charForKey(int key, unsigned modifiers) {
     switch (key) {
     case display::key::Back:

@@ -14,9 +14,9 @@ using core::TimerId;
 using core::WindowHandle;
 using core::WParam;
 
-// The platform's window messages, with the numbers the platform has always used, so that code
-// that posts or forwards them (a button passing its mouse moves to its parent, a list posting
-// itself a move to recompute hover looks) reads as it always did.
+// The window messages, with the numbers Windows gives them, so that code written against
+// Windows that posts or forwards them (a button passing its mouse moves to its parent, a list
+// posting itself a move to recompute hover looks) reads as it always did.
 namespace msg {
 using core::msg::Timer;
 inline constexpr MessageId Destroy = 0x0002;

@@ -185,7 +185,7 @@ public:
     virtual bool preTranslateMessage(Window& target, MessageId id, WParam wParam, LParam lParam);
 
 protected:
-    // Every message arrives here. The base version decodes the platform's messages into the
+    // Every message arrives here. The base version decodes the msg:: messages into the
     // handlers below; a window overriding it calls it for what it does not handle itself.
     virtual LResult windowProc(MessageId id, WParam wParam, LParam lParam);
 

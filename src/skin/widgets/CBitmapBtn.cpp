@@ -459,7 +459,8 @@ void CBitmapBtn::onButtonUp(ui::MouseButton button, gfx::Point p, unsigned keys)
         PushButton::onButtonUp(button, p, keys);
         return;
     }
-    // Ends the press without the platform's click: a check-mode button reports its toggle.
+    // Ends the press without the push button's click notice: a check-mode button reports its
+    // toggle.
     const bool wasPressed = isPressed();
     if (hasCapture()) {
         releaseCapture();

@@ -20,10 +20,6 @@ namespace {
 
 namespace sc = ui::scroll;
 
-// Posted to itself when it stops being the active window: by the time it is handled the new
-// active window is known, and only a window outside the menu's cascade closes it.
-constexpr ui::MessageId kCheckClose = 0x0400 + 0x7E1;
-
 const BMPMENUINFO& emptyItem() {
     static const BMPMENUINFO empty;
     return empty;

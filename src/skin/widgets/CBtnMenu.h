@@ -26,6 +26,9 @@ public:
     static constexpr int kScrollBarId = 101;
     static constexpr int kExtraWidth = 18;
     static constexpr gfx::SysColor kGreyText = 0x808080;
+    // Posted to itself when it stops being the active window: by the time it is handled the new
+    // active window is known, and only a window outside the menu's cascade closes it.
+    static constexpr ui::MessageId kCheckClose = 0x0400 + 0x7E1;
 
     struct Arrow {
         bool set = false;

@@ -8,7 +8,7 @@ namespace lumetta {
 // The owner-drawn scroll bar of the lists, drawn entirely from one picture cut into a grid of
 // 9 x 3 parts (columns: up and down arrow, thumb, track of a vertical bar; left and right arrow,
 // thumb, track of a horizontal one; rows: normal, hover, pressed). It keeps its own scroll
-// information, sends its parent the platform's scroll codes, and repeats held arrows and track
+// information, sends its parent the ui::scroll codes, and repeats held arrows and track
 // presses (after 500 ms, then every 100 ms).
 class CSkinScrollBar : public ui::ScrollBar {
 public:

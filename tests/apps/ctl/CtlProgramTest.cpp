@@ -51,11 +51,8 @@ protected:
                        "HIDLINK_DEV_ROOT=" + keyboard.dev().string(),
                        "XDG_RUNTIME_DIR=" + runtime().string(),
                        "XDG_CONFIG_HOME=" + (work.path() / "config").string(),
-                       "HOME=" + work.path().string(), "PATH=/usr/bin:/bin",
-                       // libHidlink.so carries its own copy of the message core, which the
-                       // program's exported copy replaces on purpose; the address sanitizer
-                       // would report the two copies' globals as a one-definition violation.
-                       "ASAN_OPTIONS=detect_odr_violation=0"};
+                       "HOME=" + work.path().string(),
+                       "PATH=/usr/bin:/bin"};
     }
 
     fs::path program() const { return work.path(); }

@@ -34,10 +34,8 @@ int runCtl(const fs::path& program, const KbsimProcess& keyboard, const fs::path
                                     "HIDLINK_DEV_ROOT=" + keyboard.dev().string(),
                                     "XDG_RUNTIME_DIR=" + (work / "run").string(),
                                     "XDG_CONFIG_HOME=" + (work / "config").string(),
-                                    "HOME=" + work.string(), "PATH=/usr/bin:/bin",
-                                    // the library's own copy of the message core is replaced
-                                    // by the program's on purpose
-                                    "ASAN_OPTIONS=detect_odr_violation=0"};
+                                    "HOME=" + work.string(),
+                                    "PATH=/usr/bin:/bin"};
     std::vector<char*> argp, envp;
     for (auto& a : argv) {
         argp.push_back(a.data());

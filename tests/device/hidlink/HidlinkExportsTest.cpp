@@ -3,7 +3,12 @@
 #include "../../platform/hid/TempRoot.h"
 #include "HidlinkFixture.h"
 
+#include <gmock/gmock.h>
+
+#include <cstdio>
 #include <dlfcn.h>
+#include <set>
+#include <string>
 
 namespace lumetta::hidlink::test {
 namespace {
@@ -37,6 +42,23 @@ struct Exports {
         return open && close && setFilter && setReadCallback && write && getVersion;
     }
 };
+
+// The names nm lists for a file's dynamic symbol table, with the given options.
+std::set<std::string> dynamicSymbols(const std::string& file, const std::string& options) {
+    std::set<std::string> names;
+    const std::string command = "nm -D --format=posix " + options + " '" + file + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        return names;
+    }
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::string text(line);
+        names.insert(text.substr(0, text.find(' ')));
+    }
+    ::pclose(pipe);
+    return names;
+}
 
 void recordReport(std::uint16_t id, const std::uint8_t* report, std::uint32_t length) {
     activeLog->add(id, report, length);
@@ -77,6 +99,29 @@ TEST(HidlinkExports, TheSixOperationsWorkThroughTheSharedLibrary) {
     activeLog = nullptr;
     ::unsetenv("HIDLINK_SYSFS_ROOT");
     ::unsetenv("HIDLINK_DEV_ROOT");
+}
+
+// The library's own code, the hidraw code inside it included, stays private: a program that loads
+// it keeps one copy of everything. What the library takes from the message core, every program
+// that loads it must export.
+TEST(HidlinkExports, TheLibraryExportsItsSixOperationsOnlyAndTakesTheCoreFromThePrograms) {
+    const auto defined = dynamicSymbols(HIDLINK_LIBRARY, "--defined-only");
+    EXPECT_THAT(defined, ::testing::ElementsAre("HidlinkClose", "HidlinkGetVersion", "HidlinkOpen",
+                                                "HidlinkSetFilter", "HidlinkSetReadCallback",
+                                                "HidlinkWrite"));
+    std::set<std::string> taken;
+    for (const auto& name : dynamicSymbols(HIDLINK_LIBRARY, "--undefined-only")) {
+        if (name.starts_with("_ZN7lumetta") || name.starts_with("_ZNK7lumetta")) {
+            taken.insert(name);
+        }
+    }
+    EXPECT_FALSE(taken.empty()) << "the library should use the program's message core";
+    for (const char* program : {LUMETTA_PROGRAM, LUMETTA_CTL_PROGRAM}) {
+        const auto exported = dynamicSymbols(program, "--defined-only");
+        for (const auto& name : taken) {
+            EXPECT_TRUE(exported.contains(name)) << program << " does not export " << name;
+        }
+    }
 }
 
 TEST(HidlinkExports, OutOfRangeIndexesAndEmptySlotsDoNothing) {

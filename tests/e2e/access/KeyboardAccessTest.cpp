@@ -1,8 +1,8 @@
 // A keyboard is attached but its command node may not be opened by the user who runs the
 // programs: they must say so, name the node and the udev rule, and not pretend that no keyboard
 // is there. Root may open anything, so under root the programs run as the unprivileged user.
-#include "support/KbsimProcess.h"
 #include "platform/os/InstanceLock.h"
+#include "support/KbsimProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -79,8 +79,7 @@ protected:
                                                 "HOME=" + runtime().string(),
                                                 "LUMETTA_DISPLAY=headless",
                                                 "LUMETTA_UDEV_RULES_PATH=" + rules().string(),
-                                                "PATH=/usr/bin:/bin",
-                                                "ASAN_OPTIONS=detect_odr_violation=0"};
+                                                "PATH=/usr/bin:/bin"};
         environment.insert(environment.end(), extra.begin(), extra.end());
         const std::string out = (runtime() / "out.txt").string();
         const std::string err = (runtime() / "err.txt").string();

@@ -54,7 +54,7 @@ for _ in $(seq 500); do [[ -S $root/sim.sock ]] && break; sleep 0.02; done
 run() {
     env -i PATH=/usr/bin:/bin HOME="$root/home" XDG_CONFIG_HOME="$root/home/.config" \
         XDG_RUNTIME_DIR="$root/run" HIDLINK_SYSFS_ROOT="$root/sim/sys" \
-        HIDLINK_DEV_ROOT="$root/sim/dev" ASAN_OPTIONS=detect_odr_violation=0 \
+        HIDLINK_DEV_ROOT="$root/sim/dev" \
         "$usr/bin/lumetta-ctl" "$@"
 }
 info=$(run info) || fail "info: $info"

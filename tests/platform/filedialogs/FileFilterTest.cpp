@@ -1,4 +1,4 @@
-// Filters in the platform's string form, name matching and the default extension.
+// Filters in Windows' string form, name matching and the default extension.
 #include "platform/filedialogs/FileFilter.h"
 
 #include <gtest/gtest.h>

@@ -609,7 +609,7 @@ void SdlDisplay::setWindowShape(NativeWindowId window, const gfx::Region* region
 }
 
 // The window's outline: its region (or its whole rectangle) without the pixels of its key
-// colour, which are thereby neither shown nor take input, as on the platform.
+// colour, which are thereby neither shown nor take input, as on Windows.
 void SdlDisplay::applyShape(Native& n) {
     if (!capabilities_.shapes) {
         return;

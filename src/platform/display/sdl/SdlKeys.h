@@ -4,8 +4,8 @@
 
 namespace lumetta::display {
 
-// The platform's virtual-key number (see Key.h) for an SDL key, 0 for keys the layer has no
-// number for. Letters and digits follow the keyboard layout like the platform's keys do; on
+// The virtual-key number (see Key.h) for an SDL key, 0 for keys the layer has no
+// number for. Letters and digits follow the keyboard layout as Windows' key codes do; on
 // layouts whose keys type no Latin letter, the key's position stands in for it.
 int virtualKeyFromSdl(std::int32_t keycode, int scancode);
 
