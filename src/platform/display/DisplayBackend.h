@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lumetta::display {
 
@@ -55,16 +56,21 @@ public:
     // Moves and sizes; a new size gives a new framebuffer with undefined pixels.
     virtual void setWindowRect(NativeWindowId window, const gfx::Rect& rect) = 0;
     virtual void showWindow(NativeWindowId window, bool visible, bool activate) = 0;
-    // Puts the window above the other windows of its band (topmost or normal).
-    virtual void raiseWindow(NativeWindowId window) = 0;
+    // Stacks the windows in this order, bottom to top, as the layer decided it (owned windows
+    // above their owners, the topmost band last). The display applies the order and keeps no
+    // rules of its own; windows it does not name stay below the ones it does.
+    virtual void restackWindows(const std::vector<NativeWindowId>& bottomToTop) = 0;
+    // Keeps the window above other programs' windows too, where the display can.
     virtual void setTopmost(NativeWindowId window, bool topmost) = 0;
+    // Takes the window off the screen (or iconifies it) and back; neither stacks nor focuses.
     virtual void minimizeWindow(NativeWindowId window) = 0;
     virtual void restoreWindow(NativeWindowId window) = 0;
     // Gives the window the keyboard focus. Focus events report only the changes the display
-    // makes on its own (a click on another window, the user switching windows, the active
-    // window going away), never an echo of what the program asked for here or in showWindow,
-    // and focus news not yet taken when the program asks is dropped: arriving late, either
-    // would undo the newer request.
+    // makes on its own (a click on another window, the user switching windows), never an echo
+    // of what the program asked for here, in showWindow or by hiding, minimising or destroying
+    // the active window (the layer decides which window takes the focus then), and focus news
+    // not yet taken when the program asks is dropped: arriving late, either would undo the
+    // newer request.
     virtual void activateWindow(NativeWindowId window) = 0;
     // The pixels outside the region (window coordinates) are not part of the window: they show
     // what lies below and take no input. No region: the whole rectangle.

@@ -2,6 +2,8 @@
 
 #include "platform/core/LoopBackend.h"
 #include "platform/display/DisplayBackend.h"
+#include "platform/ui/Compositor.h"
+#include "platform/ui/InputRouter.h"
 #include "platform/ui/Window.h"
 
 #include <memory>
@@ -12,9 +14,11 @@
 namespace lumetta::ui {
 
 // The user-interface thread's connection to its display. It feeds the display's events into the
-// thread's event loop (as the loop's backend), routes mouse and keyboard input to windows, keeps
-// capture, hover and focus (as weak handles, since windows may die inside nested loops), and
-// paints and presents what windows invalidate, coalesced into one pass per turn of the loop.
+// thread's event loop (as the loop's backend), keeps the top-level windows and decides the
+// window rules, which the display only applies: owned windows stay above their owner, the
+// topmost band above the rest, and when the program hides, minimises or destroys the active
+// window the focus moves to its owner, else to the highest window that can take it. Input goes
+// to windows through its InputRouter, pixels to the display through its Compositor.
 //
 // Create one on the user-interface thread before any window and keep it until the last window
 // is gone. The loop knows nothing of windows: everything here reaches it through the message
@@ -43,93 +47,60 @@ public:
     // windows included; their input is dropped later).
     Window* windowAt(gfx::Point screen) const;
 
-    Window* activeWindow() const;
-    Window* focusWindow() const;
-    Window* captureWindow() const;
-    Window* hoverWindow() const;
-    gfx::Point cursorPos() const { return cursor_; }
+    Window* activeWindow() const { return input_.activeWindow(); }
+    Window* focusWindow() const { return input_.focusWindow(); }
+    Window* captureWindow() const { return input_.captureWindow(); }
+    Window* hoverWindow() const { return input_.hoverWindow(); }
+    gfx::Point cursorPos() const { return input_.cursorPos(); }
     // Mouse buttons held (mk:: bits) and modifier keys (display::modifier bits).
-    unsigned buttons() const { return buttons_; }
-    unsigned modifiers() const { return modifiers_; }
+    unsigned buttons() const { return input_.buttons(); }
+    unsigned modifiers() const { return input_.modifiers(); }
 
     // Paints and presents every pending invalid area now.
-    void paintPending();
+    void paintPending() { compositor_.paintPending(); }
     // Handles every event the display has queued and paints; what tests call between steps.
     // Returns whether anything happened.
     bool processPending();
 
 private:
     friend class Window;
-    class PaintTarget;
-    struct MoveDrag {
-        WindowHandle window;
-        gfx::Point grab;
-        gfx::Point start;
-    };
+    friend class InputRouter;
 
     // core::LoopBackend
     void waitForEvents(std::optional<core::Duration> timeout) override;
     void wake() override;
     bool dispatchEvents() override;
 
+    InputRouter& input() { return input_; }
+    Compositor& compositor() { return compositor_; }
+
     // Called by windows.
     void registerWindow(Window& window);
     void unregisterWindow(Window& window);
     void topLevelCreated(Window& window, const CreateParams& params);
     void topLevelDestroyed(Window& window);
-    void raiseTopLevel(Window& window);
     void showTopLevel(Window& window, bool visible);
     void topLevelMoved(Window& window, const gfx::Rect& old);
-    void schedulePaint(Window& topLevel);
-    void setCapture(Window* window);
-    void releaseCapture();
-    void setFocus(Window* window);
-    void activate(Window* topLevel);
-    void topLevelDisabled(Window& window);
-    void beginMoveDrag(Window& topLevel, gfx::Point screen);
-    void updateLayered(Window& window);
-    void updateTextInput();
-    void setBackendCapture(display::NativeWindowId native);
+    void minimizeTopLevel(Window& window);
+    void restoreTopLevel(Window& window);
     void destroyOwned(Window& owner);
     Window* enabledOwnedWindow(Window& owner) const;
 
-    // Input.
-    void handleEvent(const display::DisplayEvent& event);
-    void routeMouse(const display::DisplayEvent& event);
-    void routeKey(const display::DisplayEvent& event);
-    void routeChar(char32_t ch);
-    bool moveDragEvent(const display::DisplayEvent& event, gfx::Point screen);
-    void setHover(Window* window);
-    bool deliverInput(Window& target, MessageId id, WParam wParam, LParam lParam);
-    unsigned keyFlags() const;
+    // The window rules.
+    void raiseTopLevel(Window& window);
+    void raiseInStack(Window& window);
+    void restack();
+    Window* nextActive(const Window& leaving) const;
+    void handFocusOn(Window& leaving);
 
-    // Painting.
-    void paintTopLevel(Window& window);
-    void paintTree(gfx::Painter& painter, Window& window, bool root);
-    bool composedHere(const Window& window) const;
-    void compose(Window& window, const gfx::Region& area);
-    void recomposeAbove(Window& window, const gfx::Region& changed);
+    void handleEvent(const display::DisplayEvent& event);
 
     std::unique_ptr<display::DisplayBackend> backend_;
-    std::unique_ptr<PaintTarget> paintTarget_;
     std::unordered_map<std::uint64_t, Window*> byHandle_;
     std::unordered_map<display::NativeWindowId, Window*> byNative_;
     std::vector<WindowHandle> stack_; // top-level windows, bottom to top
-    std::vector<WindowHandle> pendingPaint_;
-    bool paintPosted_ = false;
-
-    WindowHandle active_;
-    WindowHandle focus_;
-    WindowHandle capture_;         // set with setCapture
-    WindowHandle implicitCapture_; // the window that took the first button press
-    WindowHandle hover_;
-    std::optional<MoveDrag> moveDrag_;
-    gfx::Point cursor_;
-    unsigned buttons_ = 0;
-    unsigned modifiers_ = 0;
-    display::NativeWindowId captureNative_ = 0;
-    display::Cursor shownCursor_ = display::Cursor::Arrow;
-    bool textInput_ = false;
+    InputRouter input_;
+    Compositor compositor_;
 };
 
 } // namespace lumetta::ui

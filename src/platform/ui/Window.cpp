@@ -86,7 +86,7 @@ void Window::destroyWindow() {
     }
     destroying_ = true;
     if (desktop_->captureWindow() != nullptr && desktop_->captureWindow()->isWithin(*this)) {
-        desktop_->releaseCapture();
+        desktop_->input().releaseCapture();
     }
     dispatch(msg::Destroy, 0, 0);
     // Each child leaves the list as it goes; a child whose owner deletes it meanwhile does too.
@@ -321,7 +321,7 @@ void Window::enable(bool enabled) {
         return;
     }
     if (!enabled) {
-        desktop_->topLevelDisabled(*this);
+        desktop_->input().windowDisabled(*this);
     }
     dispatch(msg::Enable, enabled ? 1 : 0, 0);
     invalidate();
@@ -361,7 +361,7 @@ void Window::minimize() {
         return;
     }
     minimized_ = true;
-    desktop_->backend().minimizeWindow(native_);
+    desktop_->minimizeTopLevel(*this);
     dispatch(msg::Size, kSizeMinimized, 0);
 }
 
@@ -370,7 +370,7 @@ void Window::restore() {
         return;
     }
     minimized_ = false;
-    desktop_->backend().restoreWindow(native_);
+    desktop_->restoreTopLevel(*this);
     dispatch(msg::Size, kSizeRestored, packPoint({rect_.width(), rect_.height()}));
     invalidate();
 }
@@ -394,7 +394,7 @@ void Window::setLayered(std::uint8_t alpha, std::optional<gfx::SysColor> key) {
     alpha_ = alpha;
     colorKey_ = key;
     if (isTopLevel()) {
-        desktop_->updateLayered(*this);
+        desktop_->compositor().updateLayered(*this);
     }
 }
 
@@ -438,24 +438,24 @@ void Window::invalidate(const gfx::Region& region) {
         return;
     }
     top->dirty_.unite(area);
-    desktop_->schedulePaint(*top);
+    desktop_->compositor().schedulePaint(*top);
 }
 
 void Window::update() {
     if (exists()) {
-        desktop_->paintTopLevel(*topLevel());
+        desktop_->compositor().paintTopLevel(*topLevel());
     }
 }
 
 void Window::setCapture() {
     if (exists()) {
-        desktop_->setCapture(this);
+        desktop_->input().setCapture(*this);
     }
 }
 
 void Window::releaseCapture() {
     if (Desktop* d = Desktop::current()) {
-        d->releaseCapture();
+        d->input().releaseCapture();
     }
 }
 
@@ -470,13 +470,13 @@ Window* Window::capture() {
 
 void Window::setFocus() {
     if (exists()) {
-        desktop_->setFocus(this);
+        desktop_->input().setFocus(this);
     }
 }
 
 void Window::activate() {
     if (exists()) {
-        desktop_->activate(topLevel());
+        desktop_->input().activate(topLevel());
     }
 }
 
@@ -625,9 +625,9 @@ void Window::onClose() {
     destroyWindow();
 }
 
-void Window::onNcButtonDown(WParam hit, gfx::Point screen) {
+void Window::onNcButtonDown(WParam hit, gfx::Point) {
     if (hit == kHitCaption && exists()) {
-        desktop_->beginMoveDrag(*topLevel(), screen);
+        desktop_->input().beginMoveDrag(*topLevel());
     }
 }
 

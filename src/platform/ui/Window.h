@@ -222,7 +222,9 @@ protected:
     Desktop* desktop() const { return desktop_; }
 
 private:
+    friend class Compositor;
     friend class Desktop;
+    friend class InputRouter;
     class Target;
 
     void attach(Window* parent);

@@ -1,5 +1,5 @@
-// The headless display on its own: the choice of a display, double clicks, focus handed on,
-// screen composition, idle steps and virtual time.
+// The headless display on its own: the choice of a display, double clicks, focus and stacking
+// as the program asks, screen composition, idle steps and virtual time.
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/core/Clock.h"
 #include "platform/display/OpenDisplay.h"
@@ -117,19 +117,34 @@ TEST(HeadlessDisplay, ActivationByThePointerIsReportedAndRequestsAreNot) {
     EXPECT_EQ(d.activeWindow(), a);
 }
 
-TEST(HeadlessDisplay, HidingTheActiveWindowHandsTheFocusToItsOwner) {
+// Where the focus goes and how windows stack are the program's to say: the display neither
+// hands the focus on when the program hides its active window nor keeps rules of its own.
+TEST(HeadlessDisplay, TheProgramHandsTheFocusOnAndStacksTheWindows) {
     HeadlessDisplay d;
     NativeWindowId owner = shown(d, Rect::fromSize(0, 0, 100, 100));
     NativeWindowId other = shown(d, Rect::fromSize(200, 0, 100, 100));
     NativeWindowId dialog = shown(d, Rect::fromSize(20, 20, 50, 50), owner);
     drain(d);
-    (void)other;
     d.showWindow(dialog, false, false);
+    EXPECT_EQ(d.activeWindow(), 0u);
+    EXPECT_TRUE(drain(d).empty());
+    d.activateWindow(owner);
     EXPECT_EQ(d.activeWindow(), owner);
-    auto events = drain(d);
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back().type, Type::FocusGained);
-    EXPECT_EQ(events.back().window, owner);
+
+    auto order = [&] {
+        std::vector<NativeWindowId> out;
+        for (const auto& info : d.windows()) {
+            out.push_back(info.id);
+        }
+        return out;
+    };
+    d.restackWindows({dialog, other, owner});
+    EXPECT_EQ(order(), (std::vector<NativeWindowId>{dialog, other, owner}));
+    // Windows left out stay below the ones named; raising an owner takes nothing with it.
+    d.restackWindows({dialog});
+    EXPECT_EQ(order(), (std::vector<NativeWindowId>{other, owner, dialog}));
+    d.restackWindows({owner});
+    EXPECT_EQ(order(), (std::vector<NativeWindowId>{other, dialog, owner}));
 }
 
 TEST(HeadlessDisplay, ScreenComposesShapesKeysAndAlphaInStackingOrder) {

@@ -115,7 +115,6 @@ void HeadlessDisplay::destroyWindow(NativeWindowId window) {
     }
     if (active_ == window) {
         active_ = 0;
-        handFocusOnLocked(window);
     }
 }
 
@@ -149,7 +148,6 @@ void HeadlessDisplay::showWindow(NativeWindowId window, bool visible, bool activ
     }
     n->info.visible = visible;
     if (visible) {
-        raiseLocked(window);
         if (activate) {
             activateLocked(window, false);
         }
@@ -159,38 +157,28 @@ void HeadlessDisplay::showWindow(NativeWindowId window, bool visible, bool activ
         pointerWindow_ = 0;
     }
     if (active_ == window) {
-        handFocusOnLocked(window);
+        active_ = 0;
     }
 }
 
-void HeadlessDisplay::raiseWindow(NativeWindowId window) {
+void HeadlessDisplay::restackWindows(const std::vector<NativeWindowId>& bottomToTop) {
     std::lock_guard lock(mutex_);
-    raiseLocked(window);
-}
-
-void HeadlessDisplay::raiseLocked(NativeWindowId window) {
-    if (find(window) == nullptr) {
-        return;
-    }
-    std::erase(order_, window);
-    order_.push_back(window);
-    // Owned windows stay above their owner.
-    std::vector<NativeWindowId> owned;
-    for (NativeWindowId id : order_) {
-        if (id != window && find(id)->info.owner == window) {
-            owned.push_back(id);
+    std::vector<NativeWindowId> named;
+    for (NativeWindowId id : bottomToTop) {
+        if (find(id) != nullptr && std::find(named.begin(), named.end(), id) == named.end()) {
+            named.push_back(id);
         }
     }
-    for (NativeWindowId id : owned) {
-        raiseLocked(id);
-    }
+    std::erase_if(order_, [&](NativeWindowId id) {
+        return std::find(named.begin(), named.end(), id) != named.end();
+    });
+    order_.insert(order_.end(), named.begin(), named.end());
 }
 
 void HeadlessDisplay::setTopmost(NativeWindowId window, bool topmost) {
     std::lock_guard lock(mutex_);
     if (Native* n = find(window)) {
         n->info.topmost = topmost;
-        raiseLocked(window);
     }
 }
 
@@ -203,7 +191,7 @@ void HeadlessDisplay::minimizeWindow(NativeWindowId window) {
     n->info.minimized = true;
     pushLocked(windowEvent(DisplayEvent::Type::Minimized, window));
     if (active_ == window) {
-        handFocusOnLocked(window);
+        active_ = 0;
     }
 }
 
@@ -215,8 +203,6 @@ void HeadlessDisplay::restoreWindow(NativeWindowId window) {
     }
     n->info.minimized = false;
     pushLocked(windowEvent(DisplayEvent::Type::Restored, window));
-    raiseLocked(window);
-    activateLocked(window, false);
 }
 
 void HeadlessDisplay::activateWindow(NativeWindowId window) {
@@ -241,32 +227,6 @@ void HeadlessDisplay::activateLocked(NativeWindowId window, bool report) {
     std::erase_if(events_, [](const DisplayEvent& e) {
         return e.type == DisplayEvent::Type::FocusGained || e.type == DisplayEvent::Type::FocusLost;
     });
-}
-
-// As a window manager does when the active window goes: the focus moves to the owner when it
-// can take it, else to the highest window that can.
-void HeadlessDisplay::handFocusOnLocked(NativeWindowId leaving) {
-    if (active_ == leaving) {
-        pushLocked(windowEvent(DisplayEvent::Type::FocusLost, leaving));
-        active_ = 0;
-    }
-    auto canTake = [&](NativeWindowId id) {
-        const Native* n = find(id);
-        return n != nullptr && n->info.visible && !n->info.minimized && !n->info.popup &&
-               id != leaving;
-    };
-    NativeWindowId next = 0;
-    if (const Native* n = find(leaving); n != nullptr && canTake(n->info.owner)) {
-        next = n->info.owner;
-    }
-    for (auto it = order_.rbegin(); next == 0 && it != order_.rend(); ++it) {
-        if (canTake(*it)) {
-            next = *it;
-        }
-    }
-    if (next != 0) {
-        activateLocked(next, true);
-    }
 }
 
 void HeadlessDisplay::setWindowShape(NativeWindowId window, const gfx::Region* region) {
@@ -559,13 +519,8 @@ std::size_t HeadlessDisplay::pendingEvents() const {
 
 std::vector<const HeadlessDisplay::Native*> HeadlessDisplay::stackingLocked() const {
     std::vector<const Native*> out;
-    for (bool topmost : {false, true}) {
-        for (NativeWindowId id : order_) {
-            const Native* n = find(id);
-            if (n->info.topmost == topmost) {
-                out.push_back(n);
-            }
-        }
+    for (NativeWindowId id : order_) {
+        out.push_back(find(id));
     }
     return out;
 }

@@ -18,9 +18,10 @@ namespace lumetta::display {
 // injectable clock, input injected by tests (addressed to a window and a point in its pixels),
 // and pictures of any window or of the whole screen composed as a desktop would show it.
 //
-// It behaves like a small window manager: a press on an inactive window activates it first,
-// two presses close in time and place make a double click, the pointer leaving a window for
-// another reports MouseLeft, and hiding the active window hands the focus to the next one.
+// It plays the user's side of a window manager: a press on an inactive window activates it
+// first, two presses close in time and place make a double click, and the pointer leaving a
+// window for another reports MouseLeft. Stacking and where the focus goes when the program hides,
+// minimises or destroys the active window are the program's to decide; the display applies them.
 class HeadlessDisplay final : public DisplayBackend {
 public:
     struct Options {
@@ -68,7 +69,7 @@ public:
     void setWindowTitle(NativeWindowId window, const std::string& title) override;
     void setWindowRect(NativeWindowId window, const gfx::Rect& rect) override;
     void showWindow(NativeWindowId window, bool visible, bool activate) override;
-    void raiseWindow(NativeWindowId window) override;
+    void restackWindows(const std::vector<NativeWindowId>& bottomToTop) override;
     void setTopmost(NativeWindowId window, bool topmost) override;
     void minimizeWindow(NativeWindowId window) override;
     void restoreWindow(NativeWindowId window) override;
@@ -142,9 +143,7 @@ private:
     void push(DisplayEvent event);
     void pushLocked(DisplayEvent event);
     void activateLocked(NativeWindowId window, bool report);
-    void handFocusOnLocked(NativeWindowId leaving);
     void pointerToLocked(NativeWindowId window);
-    void raiseLocked(NativeWindowId window);
     std::vector<const Native*> stackingLocked() const;
     gfx::Point toScreenLocked(NativeWindowId window, gfx::Point point) const;
     DisplayEvent mouseEvent(DisplayEvent::Type type, NativeWindowId window, gfx::Point point) const;
@@ -156,7 +155,7 @@ private:
     std::deque<DisplayEvent> events_;
     std::deque<std::function<void()>> steps_;
     std::map<NativeWindowId, Native> windows_;
-    std::vector<NativeWindowId> order_; // bottom to top, bands not yet applied
+    std::vector<NativeWindowId> order_; // bottom to top, as the program stacked them
     NativeWindowId nextId_ = 1;
     NativeWindowId active_ = 0;
     NativeWindowId pointerWindow_ = 0;

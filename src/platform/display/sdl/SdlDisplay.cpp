@@ -56,10 +56,6 @@ SDL_HitTestResult SDLCALL answerHitTest(SDL_Window*, const SDL_Point*, void* dat
     return SDL_HITTEST_NORMAL;
 }
 
-// How long a window manager may take to follow a focus request.
-constexpr std::uint64_t kManagerFocusMs = 500;
-// While the window manager moves a window, how often the display looks for the button's release.
-constexpr int kMoveWatchMs = 20;
 // Beyond this many rectangles one bounding rectangle is cheaper to send.
 constexpr std::size_t kMaxPresentRects = 32;
 
@@ -137,38 +133,6 @@ SDL_Surface* straightCopy(const gfx::Surface& picture) {
 
 } // namespace
 
-struct SdlDisplay::Native {
-    NativeWindowId id = 0;
-    SDL_Window* sdl = nullptr;
-    std::uint32_t sdlId = 0;
-    XWindowId xwindow = 0;
-    NativeWindowId owner = 0;
-    bool popup = false;
-    bool topmost = false;
-    gfx::Rect rect; // where the layer put it
-    gfx::Surface pixels;
-    bool visible = false; // the layer shows it
-    bool minimized = false;
-    bool mapped = false; // the X window is on the screen
-    bool moveArmed = false;
-    // The layer paints straight into SDL's window surface: presenting copies nothing.
-    bool direct = false;
-    // SDL's window surface holds everything presented so far.
-    bool surfaceCurrent = false;
-    std::optional<gfx::Region> shape;
-    std::optional<gfx::SysColor> key;
-    gfx::Region keyed; // pixels of the key colour, cut out of the shape
-    bool shaped = false;
-
-    ~Native() {
-        // The pixels may be SDL's; they go first.
-        pixels = gfx::Surface();
-        if (sdl != nullptr) {
-            SDL_DestroyWindow(sdl);
-        }
-    }
-};
-
 std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& error) {
     std::unique_ptr<SdlDisplay> display(new SdlDisplay());
     if (!display->init(error)) {
@@ -201,7 +165,7 @@ bool SdlDisplay::init(std::string& error) {
         return false;
     }
     X11Extras::installErrorFilter();
-    windowManager_ = x11_->windowManagerRunning();
+    wm_.emplace(*x11_, windows_, [this](DisplayEvent e) { emit(std::move(e)); });
     capabilities_.shapes = x11_->shapesAvailable();
     capabilities_.colorKey = capabilities_.shapes;
     capabilities_.constantAlpha = x11_->compositorRunning();
@@ -249,45 +213,13 @@ gfx::Size SdlDisplay::screenSize() const {
     return {bounds.w, bounds.h};
 }
 
-SdlDisplay::Native* SdlDisplay::find(NativeWindowId window) {
-    auto it = windows_.find(window);
-    return it == windows_.end() ? nullptr : it->second.get();
-}
-
-const SdlDisplay::Native* SdlDisplay::find(NativeWindowId window) const {
-    auto it = windows_.find(window);
-    return it == windows_.end() ? nullptr : it->second.get();
-}
-
-SdlDisplay::Native* SdlDisplay::findX(XWindowId window) {
-    for (auto& [id, n] : windows_) {
-        if (n->xwindow == window) {
-            return n.get();
-        }
-    }
-    return nullptr;
-}
-
-SdlDisplay::Native* SdlDisplay::findSdl(std::uint32_t sdlId) {
-    for (auto& [id, n] : windows_) {
-        if (n->sdlId == sdlId) {
-            return n.get();
-        }
-    }
-    return nullptr;
-}
-
 XWindowId SdlDisplay::x11Window(NativeWindowId window) const {
-    const Native* n = find(window);
+    const SdlWindow* n = windows_.find(window);
     return n != nullptr ? n->xwindow : 0;
 }
 
 bool SdlDisplay::windowManagerRunning() const {
-    return windowManager_;
-}
-
-bool SdlDisplay::managed() const {
-    return windowManager_;
+    return wm_->managed();
 }
 
 // --- windows ---
@@ -307,17 +239,15 @@ NativeWindowId SdlDisplay::createWindow(const WindowSpec& desc) {
     if (sdl == nullptr) {
         return 0;
     }
-    auto n = std::make_unique<Native>();
+    auto n = std::make_unique<SdlWindow>();
     n->id = nextId_++;
     n->sdl = sdl;
     n->sdlId = SDL_GetWindowID(sdl);
     n->xwindow = X11Extras::windowOf(sdl);
-    n->owner = desc.owner;
     n->popup = desc.popup;
-    n->topmost = desc.topmost;
     n->rect = desc.rect;
     makeFrameBuffer(*n);
-    if (const Native* owner = find(desc.owner); owner != nullptr && !desc.popup) {
+    if (const SdlWindow* owner = windows_.find(desc.owner); owner != nullptr && !desc.popup) {
         // Kept above its owner by the manager, and without a task-bar entry of its own.
         SDL_SetWindowModalFor(sdl, owner->sdl);
     }
@@ -325,41 +255,32 @@ NativeWindowId SdlDisplay::createWindow(const WindowSpec& desc) {
         SDL_SetWindowHitTest(sdl, &answerHitTest, &n->moveArmed);
     }
     NativeWindowId id = n->id;
-    windows_.emplace(id, std::move(n));
-    order_.push_back(id);
+    windows_.add(std::move(n));
+    wm_->added(id);
     return id;
 }
 
 void SdlDisplay::destroyWindow(NativeWindowId window) {
-    Native* n = find(window);
+    SdlWindow* n = windows_.find(window);
     if (n == nullptr) {
         return;
     }
     if (capture_ == window) {
         setMouseCapture(window, false);
     }
-    if (moving_ == window) {
-        moving_ = 0;
-    }
-    // The focus moves on while the window can still name its owner.
-    if (active_ == window) {
-        focusNext(window);
-    }
-    // Out of the map before SDL destroys it: SDL reports the destruction to our event watch.
-    auto node = windows_.extract(window);
-    std::erase(order_, window);
-    node = {};
+    wm_->removed(window);
+    windows_.destroy(window);
     std::erase_if(pending_, [&](const DisplayEvent& e) { return e.window == window; });
 }
 
 void SdlDisplay::setWindowTitle(NativeWindowId window, const std::string& title) {
-    if (Native* n = find(window)) {
+    if (SdlWindow* n = windows_.find(window)) {
         SDL_SetWindowTitle(n->sdl, title.c_str());
     }
 }
 
 void SdlDisplay::setWindowRect(NativeWindowId window, const gfx::Rect& rect) {
-    Native* n = find(window);
+    SdlWindow* n = windows_.find(window);
     if (n == nullptr) {
         return;
     }
@@ -377,230 +298,55 @@ void SdlDisplay::setWindowRect(NativeWindowId window, const gfx::Rect& rect) {
     // Straight to the server: SDL's own move waits for the move to show, ~10 ms each, which a
     // window following the pointer cannot afford.
     x11_->move(n->xwindow, rect.topLeft());
-    updateMapping(*n);
+    wm_->updateMapping(*n);
 }
 
 void SdlDisplay::showWindow(NativeWindowId window, bool visible, bool activate) {
-    Native* n = find(window);
+    SdlWindow* n = windows_.find(window);
     if (n == nullptr) {
         return;
     }
     if (n->visible != visible) {
         n->visible = visible;
-        if (visible) {
-            std::erase(order_, window);
-            order_.push_back(window);
-        }
-        updateMapping(*n);
+        wm_->updateMapping(*n, visible && activate);
     }
     if (visible && activate) {
         activateWindow(window);
     }
 }
 
-// SDL waits without a limit for the manager to map a window it shows, and a manager that is
-// still starting up can drop the request, leaving the window unmapped and the program stuck. The
-// map is asked for here, again when nothing happened, so that SDL finds the window mapped and does
-// not wait; a manager that never maps it leaves it hidden instead of hanging the program.
-bool SdlDisplay::mappedByManager(Native& n) {
-    constexpr int kAttempts = 3;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        if (x11_->mapAndWait(n.xwindow, std::chrono::seconds(2))) {
-            return true;
-        }
-    }
-    std::fprintf(stderr, "display: the window manager did not map a window\n");
-    return false;
-}
-
-// A window is on the screen while the layer shows it, it is not minimised, and it has pixels:
-// X has no windows of size zero, so an empty one is kept off the screen instead.
-void SdlDisplay::updateMapping(Native& n) {
-    bool want = n.visible && !n.minimized && !n.rect.empty();
-    if (want == n.mapped) {
-        return;
-    }
-    n.mapped = want;
-    if (want) {
-        // Without a manager SDL focuses every window it shows; showing is not activating.
-        XWindowId holder = managed() ? 0 : x11_->focusedWindow();
-        if (managed() && !mappedByManager(n)) {
-            n.mapped = false;
-            return;
-        }
-        SDL_ShowWindow(n.sdl);
-        if (!managed()) {
-            giveFocusBack(holder);
-        }
-        // The server asks for the pixels (Exposed) once the window is on the screen.
-        applyStacking();
-        return;
-    }
-    SDL_HideWindow(n.sdl);
-    if (active_ == n.id) {
-        focusNext(n.id);
-    }
-}
-
-void SdlDisplay::giveFocusBack(XWindowId holder) {
-    focusSerial_ = x11_->focusTo(holder);
-}
-
-void SdlDisplay::raiseWindow(NativeWindowId window) {
-    if (find(window) == nullptr) {
-        return;
-    }
-    std::erase(order_, window);
-    order_.push_back(window);
-    // Owned windows stay above their owner.
-    std::vector<NativeWindowId> owned;
-    for (NativeWindowId id : order_) {
-        if (id != window && find(id)->owner == window) {
-            owned.push_back(id);
-        }
-    }
-    for (NativeWindowId id : owned) {
-        raiseWindow(id);
-    }
-    applyStacking();
-}
-
-// Puts the X windows in the order the layer wants: normal windows, then topmost ones, each
-// band in order_ (pop-ups are no band of their own: a dialog raised after a pop-up covers it).
-// A window manager stacks managed windows itself (it keeps owned windows and topmost ones in
-// place); it is only asked to raise them in that order, and our unmanaged pop-ups with them.
-void SdlDisplay::applyStacking() {
-    std::vector<XWindowId> topToBottom;
-    for (bool topmost : {true, false}) {
-        for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
-            const Native* n = find(*it);
-            if (n->mapped && n->topmost == topmost) {
-                topToBottom.push_back(n->xwindow);
-            }
-        }
-    }
-    if (topToBottom.empty()) {
-        return;
-    }
-    if (!managed()) {
-        x11_->restack(topToBottom);
-        return;
-    }
-    for (auto it = topToBottom.rbegin(); it != topToBottom.rend(); ++it) {
-        x11_->raise(*it);
-    }
+void SdlDisplay::restackWindows(const std::vector<NativeWindowId>& bottomToTop) {
+    wm_->restack(bottomToTop);
 }
 
 void SdlDisplay::setTopmost(NativeWindowId window, bool topmost) {
-    Native* n = find(window);
+    SdlWindow* n = windows_.find(window);
     if (n == nullptr) {
         return;
     }
-    n->topmost = topmost;
     SDL_SetWindowAlwaysOnTop(n->sdl, topmost ? SDL_TRUE : SDL_FALSE);
-    raiseWindow(window);
 }
 
 void SdlDisplay::minimizeWindow(NativeWindowId window) {
-    Native* n = find(window);
-    if (n == nullptr || n->minimized || n->popup) {
-        return;
+    if (SdlWindow* n = windows_.find(window)) {
+        wm_->minimize(*n);
     }
-    if (managed()) {
-        // The manager's notice makes it minimised for the layer.
-        SDL_MinimizeWindow(n->sdl);
-        return;
-    }
-    // Nothing to iconify into: the window leaves the screen until it is restored.
-    n->minimized = true;
-    emit(windowEvent(DisplayEvent::Type::Minimized, *n));
-    updateMapping(*n);
 }
 
 void SdlDisplay::restoreWindow(NativeWindowId window) {
-    Native* n = find(window);
-    if (n == nullptr) {
-        return;
+    if (SdlWindow* n = windows_.find(window)) {
+        wm_->restore(*n);
     }
-    if (managed()) {
-        SDL_RestoreWindow(n->sdl);
-        return;
-    }
-    if (!n->minimized) {
-        return;
-    }
-    n->minimized = false;
-    emit(windowEvent(DisplayEvent::Type::Restored, *n));
-    updateMapping(*n);
-    raiseWindow(window);
-    activateWindow(window);
 }
 
 void SdlDisplay::activateWindow(NativeWindowId window) {
-    Native* n = find(window);
-    if (n == nullptr || n->popup || !n->mapped) {
-        return;
-    }
-    requestFocus(*n, false);
-}
-
-// The program's own requests are not reported back (it knows; a late echo would undo a later
-// request); changes the display makes on its own are.
-void SdlDisplay::requestFocus(Native& n, bool report) {
-    if (managed()) {
-        // Asks the manager, which may refuse; its focus notice then tells. The manager acts in
-        // its own time, so notices made meanwhile carry no older serial: until ours comes (or
-        // the manager has had time enough), notices for other windows are its juggling.
-        focusSerial_ = x11_->nextSerial();
-        focusRequest_ = n.id;
-        focusRequestTicks_ = SDL_GetTicks64();
-        SDL_RaiseWindow(n.sdl);
-    } else {
-        focusSerial_ = x11_->focus(n.xwindow);
-    }
-    NativeWindowId old = active_;
-    active_ = n.id;
-    if (!report || old == n.id) {
-        return;
-    }
-    if (const Native* o = find(old)) {
-        emit(windowEvent(DisplayEvent::Type::FocusLost, *o));
-    }
-    emit(windowEvent(DisplayEvent::Type::FocusGained, n));
-}
-
-// With no manager, X gives the focus to nobody when the focused window goes; hand it on as a
-// manager would: to the owner when it can take it, else to the highest window that can.
-void SdlDisplay::focusNext(NativeWindowId leaving) {
-    if (active_ == leaving) {
-        active_ = 0;
-        if (const Native* n = find(leaving)) {
-            emit(windowEvent(DisplayEvent::Type::FocusLost, *n));
-        }
-    }
-    if (managed()) {
-        return;
-    }
-    auto canTake = [&](NativeWindowId id) {
-        const Native* n = find(id);
-        return n != nullptr && n->mapped && !n->popup && id != leaving;
-    };
-    NativeWindowId next = 0;
-    if (const Native* n = find(leaving); n != nullptr && canTake(n->owner)) {
-        next = n->owner;
-    }
-    for (auto it = order_.rbegin(); next == 0 && it != order_.rend(); ++it) {
-        if (canTake(*it)) {
-            next = *it;
-        }
-    }
-    if (next != 0) {
-        requestFocus(*find(next), true);
+    if (SdlWindow* n = windows_.find(window)) {
+        wm_->activate(*n);
     }
 }
 
 void SdlDisplay::setWindowShape(NativeWindowId window, const gfx::Region* region) {
-    Native* n = find(window);
+    SdlWindow* n = windows_.find(window);
     if (n == nullptr) {
         return;
     }
@@ -610,7 +356,7 @@ void SdlDisplay::setWindowShape(NativeWindowId window, const gfx::Region* region
 
 // The window's outline: its region (or its whole rectangle) without the pixels of its key
 // colour, which are thereby neither shown nor take input, as on Windows.
-void SdlDisplay::applyShape(Native& n) {
+void SdlDisplay::applyShape(SdlWindow& n) {
     if (!capabilities_.shapes) {
         return;
     }
@@ -631,7 +377,7 @@ void SdlDisplay::applyShape(Native& n) {
 
 void SdlDisplay::setWindowAlpha(NativeWindowId window, std::uint8_t alpha,
                                 std::optional<gfx::SysColor> key) {
-    Native* n = find(window);
+    SdlWindow* n = windows_.find(window);
     if (n == nullptr) {
         return;
     }
@@ -645,7 +391,7 @@ void SdlDisplay::setWindowAlpha(NativeWindowId window, std::uint8_t alpha,
 }
 
 void SdlDisplay::setWindowIcon(NativeWindowId window, const gfx::Surface& icon) {
-    Native* n = find(window);
+    SdlWindow* n = windows_.find(window);
     if (n == nullptr || icon.empty()) {
         return;
     }
@@ -659,14 +405,14 @@ void SdlDisplay::setWindowIcon(NativeWindowId window, const gfx::Surface& icon) 
 
 gfx::Surface& SdlDisplay::frameBuffer(NativeWindowId window) {
     static gfx::Surface none;
-    Native* n = find(window);
+    SdlWindow* n = windows_.find(window);
     return n != nullptr ? n->pixels : none;
 }
 
 // When SDL's window surface is laid out like ours (32-bit pixels whose top byte the server
 // ignores) and has the window's size, the layer paints straight into it; otherwise into pixels
 // of our own that presenting copies over.
-void SdlDisplay::makeFrameBuffer(Native& n) {
+void SdlDisplay::makeFrameBuffer(SdlWindow& n) {
     n.pixels = gfx::Surface();
     n.direct = false;
     n.surfaceCurrent = false;
@@ -690,7 +436,7 @@ void SdlDisplay::makeFrameBuffer(Native& n) {
 
 // SDL drops its window surface when the window manager resizes the window; the pixels are kept
 // as our own from then on.
-void SdlDisplay::detachFrameBuffer(Native& n) {
+void SdlDisplay::detachFrameBuffer(SdlWindow& n) {
     if (!n.direct) {
         n.surfaceCurrent = false;
         return;
@@ -701,7 +447,7 @@ void SdlDisplay::detachFrameBuffer(Native& n) {
     n.surfaceCurrent = false;
 }
 
-void SdlDisplay::copyToWindowSurface(Native& n, const std::vector<gfx::Rect>& rects) {
+void SdlDisplay::copyToWindowSurface(SdlWindow& n, const std::vector<gfx::Rect>& rects) {
     if (n.pixels.empty()) {
         return;
     }
@@ -741,7 +487,7 @@ void SdlDisplay::copyToWindowSurface(Native& n, const std::vector<gfx::Rect>& re
 }
 
 void SdlDisplay::present(NativeWindowId window, const gfx::Region& changed) {
-    Native* n = find(window);
+    SdlWindow* n = windows_.find(window);
     if (n == nullptr || n->pixels.empty()) {
         return;
     }
@@ -771,12 +517,12 @@ void SdlDisplay::present(NativeWindowId window, const gfx::Region& changed) {
     copyToWindowSurface(*n, rects);
 }
 
-void SdlDisplay::presentAll(Native& n) {
+void SdlDisplay::presentAll(SdlWindow& n) {
     copyToWindowSurface(n, {n.pixels.bounds()});
 }
 
 // The server lost the window's pixels: SDL's copy holds them, unless the window was sized.
-void SdlDisplay::exposed(Native& n) {
+void SdlDisplay::exposed(SdlWindow& n) {
     if (!n.mapped) {
         return;
     }
@@ -803,7 +549,7 @@ void SdlDisplay::setCursor(Cursor cursor) {
 }
 
 void SdlDisplay::setMouseCapture(NativeWindowId window, bool captured) {
-    Native* n = find(window);
+    SdlWindow* n = windows_.find(window);
     if (captured) {
         if (n == nullptr) {
             return;
@@ -826,7 +572,7 @@ void SdlDisplay::setMouseCapture(NativeWindowId window, bool captured) {
 }
 
 void SdlDisplay::startTextInput(NativeWindowId window, const gfx::Rect& caret) {
-    if (find(window) == nullptr) {
+    if (windows_.find(window) == nullptr) {
         return;
     }
     SDL_Rect r{caret.left, caret.top, std::max(1, caret.width()), std::max(1, caret.height())};
@@ -845,66 +591,16 @@ void SdlDisplay::stopTextInput() {
 }
 
 bool SdlDisplay::beginMove(NativeWindowId window) {
-    Native* n = find(window);
-    if (n == nullptr || n->popup || !n->mapped) {
-        return false;
-    }
-    windowManager_ = x11_->windowManagerRunning();
-    if (!x11_->windowManagerMoves()) {
-        return false;
-    }
-    X11Extras::Pointer pointer = x11_->queryPointer();
-    if ((pointer.buttons & X11Extras::kButton1Mask) == 0) {
-        return false;
-    }
-    // The press that started this was taken by the layer, so SDL's hit test never saw it. A
-    // press of our own, answered "draggable" once, lets SDL hand the move to the manager; the
-    // manager then holds the pointer, so ours must go.
-    if (grabbed_) {
-        x11_->ungrabPointer();
-        grabbed_ = false;
-    }
-    n->moveArmed = true;
-    x11_->sendLeftPress(n->xwindow, pointer.root,
-                        {pointer.root.x - n->rect.left, pointer.root.y - n->rect.top});
-    moving_ = window;
-    // Handled now rather than at the next turn of the loop, so the manager takes over while
-    // the pointer is still where the press was.
-    x11_->sync();
-    SDL_PumpEvents();
-    return true;
-}
-
-// The manager takes the release that ends its move; the layer still waits for it.
-void SdlDisplay::checkMoveEnded() {
-    if (moving_ == 0) {
-        return;
-    }
-    X11Extras::Pointer pointer = x11_->queryPointer();
-    if ((pointer.buttons & X11Extras::kButton1Mask) != 0) {
-        return;
-    }
-    Native* n = find(moving_);
-    moving_ = 0;
-    if (n == nullptr) {
-        return;
-    }
-    n->moveArmed = false;
-    DisplayEvent e = windowEvent(DisplayEvent::Type::ButtonUp, *n);
-    e.point = {pointer.root.x - n->rect.left, pointer.root.y - n->rect.top};
-    e.button = MouseButton::Left;
-    e.modifiers = modifiersFromX11(pointer.buttons);
-    emit(std::move(e));
+    SdlWindow* n = windows_.find(window);
+    return n != nullptr && wm_->beginMove(*n, [this] {
+        if (grabbed_) {
+            x11_->ungrabPointer();
+            grabbed_ = false;
+        }
+    });
 }
 
 // --- events ---
-
-DisplayEvent SdlDisplay::windowEvent(DisplayEvent::Type type, const Native& window) const {
-    DisplayEvent e;
-    e.type = type;
-    e.window = window.id;
-    return e;
-}
 
 void SdlDisplay::emit(DisplayEvent event) {
     pending_.push_back(std::move(event));
@@ -934,8 +630,7 @@ bool SdlDisplay::pollEvent(DisplayEvent& event) {
         }
     }
     if (pending_.empty()) {
-        checkMoveEnded();
-        settleFocus();
+        wm_->settle();
     }
     if (pending_.empty()) {
         return false;
@@ -950,16 +645,8 @@ void SdlDisplay::waitEvents(std::optional<core::Duration> timeout) {
         return;
     }
     x11_->flush();
-    if (moving_ != 0) {
-        core::Duration watch = std::chrono::milliseconds(kMoveWatchMs);
-        timeout = timeout ? std::min(*timeout, watch) : watch;
-    }
-    if (focusRequest_ != 0) {
-        // Back in time to look where the manager put the focus.
-        std::uint64_t elapsed = SDL_GetTicks64() - focusRequestTicks_;
-        core::Duration left = std::chrono::milliseconds(
-            elapsed > kManagerFocusMs ? 0 : kManagerFocusMs - elapsed + 1);
-        timeout = timeout ? std::min(*timeout, left) : left;
+    if (std::optional<core::Duration> look = wm_->nextLook()) {
+        timeout = timeout ? std::min(*timeout, *look) : *look;
     }
     int ms = -1;
     if (timeout) {
@@ -985,7 +672,7 @@ void SdlDisplay::handleSdlEvent(const SDL_Event& e) {
         if (auto pointer = x11_->pointerEvent(*e.syswm.msg)) {
             handlePointer(*pointer);
         } else if (auto focus = X11Extras::focusChange(*e.syswm.msg)) {
-            handleFocus(*focus);
+            wm_->focusChanged(*focus);
         }
         return;
     case SDL_WINDOWEVENT:
@@ -999,7 +686,7 @@ void SdlDisplay::handleSdlEvent(const SDL_Event& e) {
         if (textInput_ && e.text.text[0] != '\0') {
             DisplayEvent out;
             out.type = DisplayEvent::Type::Text;
-            out.window = active_;
+            out.window = wm_->active();
             out.text = e.text.text;
             emit(std::move(out));
         }
@@ -1010,7 +697,7 @@ void SdlDisplay::handleSdlEvent(const SDL_Event& e) {
 }
 
 void SdlDisplay::handleWindowEvent(const SDL_WindowEvent& e) {
-    Native* n = findSdl(e.windowID);
+    SdlWindow* n = windows_.findSdl(e.windowID);
     if (n == nullptr) {
         return;
     }
@@ -1052,56 +739,6 @@ void SdlDisplay::handleWindowEvent(const SDL_WindowEvent& e) {
     }
 }
 
-// While the manager works through our focus requests it moves the focus to and fro; its notices
-// are left alone then, and where the focus ended up is looked up once it has had its time.
-bool SdlDisplay::awaitingManager() const {
-    return focusRequest_ != 0 && SDL_GetTicks64() - focusRequestTicks_ <= kManagerFocusMs;
-}
-
-void SdlDisplay::settleFocus() {
-    if (focusRequest_ == 0 || awaitingManager()) {
-        return;
-    }
-    focusRequest_ = 0;
-    Native* holder = findX(x11_->focusedWindow());
-    NativeWindowId now = holder != nullptr && !holder->popup ? holder->id : 0;
-    if (now == active_) {
-        return;
-    }
-    if (const Native* old = find(active_)) {
-        emit(windowEvent(DisplayEvent::Type::FocusLost, *old));
-    }
-    active_ = now;
-    if (holder != nullptr && now != 0) {
-        emit(windowEvent(DisplayEvent::Type::FocusGained, *holder));
-    }
-}
-
-void SdlDisplay::handleFocus(const XFocusChange& change) {
-    Native* n = findX(change.window);
-    // Changes made before our latest request took effect are history; popups never hold the
-    // focus for the program (SDL focuses whatever it shows when no manager runs).
-    if (n == nullptr || n->popup || change.serial < focusSerial_ || awaitingManager()) {
-        return;
-    }
-    if (!change.gained) {
-        if (active_ == n->id) {
-            active_ = 0;
-            emit(windowEvent(DisplayEvent::Type::FocusLost, *n));
-        }
-        return;
-    }
-    // The echo of our own request is no news.
-    if (active_ == n->id) {
-        return;
-    }
-    if (const Native* old = find(active_)) {
-        emit(windowEvent(DisplayEvent::Type::FocusLost, *old));
-    }
-    active_ = n->id;
-    emit(windowEvent(DisplayEvent::Type::FocusGained, *n));
-}
-
 void SdlDisplay::handleKey(const SDL_KeyboardEvent& e) {
     int key = virtualKeyFromSdl(e.keysym.sym, e.keysym.scancode);
     if (key == 0) {
@@ -1109,9 +746,9 @@ void SdlDisplay::handleKey(const SDL_KeyboardEvent& e) {
     }
     DisplayEvent out;
     out.type = e.type == SDL_KEYDOWN ? DisplayEvent::Type::KeyDown : DisplayEvent::Type::KeyUp;
-    out.window = active_;
+    out.window = wm_->active();
     if (out.window == 0) {
-        if (const Native* n = findSdl(e.windowID)) {
+        if (const SdlWindow* n = windows_.findSdl(e.windowID)) {
             out.window = n->id;
         }
     }
@@ -1126,8 +763,8 @@ void SdlDisplay::handlePointer(const XPointerEvent& p) {
     if (p.synthetic) {
         return;
     }
-    Native* over = findX(p.window);
-    Native* target = capture_ != 0 ? find(capture_) : over;
+    SdlWindow* over = windows_.findX(p.window);
+    SdlWindow* target = capture_ != 0 ? windows_.find(capture_) : over;
     if (target == nullptr) {
         return;
     }
@@ -1157,7 +794,7 @@ void SdlDisplay::handlePointer(const XPointerEvent& p) {
             return;
         }
         if (auto button = mouseButton(p.button)) {
-            windowManager_ = x11_->windowManagerRunning();
+            wm_->lookForManager();
             bool continues = lastPress_ && lastPress_->button == p.button &&
                              p.time - lastPress_->time <= std::uint32_t(kDoubleClickMs) &&
                              std::abs(p.root.x - lastPress_->root.x) <= kDoubleClickDistance &&

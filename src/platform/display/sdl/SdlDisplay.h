@@ -1,18 +1,18 @@
 #pragma once
 
 #include "platform/display/DisplayBackend.h"
+#include "platform/display/sdl/SdlWindow.h"
+#include "platform/display/sdl/WindowManagement.h"
 #include "platform/display/sdl/X11Extras.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 struct SDL_Window;
@@ -32,9 +32,10 @@ namespace lumetta::display {
 // pointer is grabbed. What SDL lacks (shapes from rectangles, quick moves, stacking without a
 // window manager, grabs) goes to the X server directly on SDL's connection.
 //
-// Without a window manager (bare Xvfb) the display stacks, focuses and minimises by itself, and
-// beginMove() declines so that the layer moves windows with the pointer. With one, a drag on a
-// window's body is handed to the manager through SDL's hit test.
+// Mapping, stacking, focusing and iconifying the windows, with or without a window manager, is
+// WindowManagement's part. Without a manager (bare Xvfb) beginMove() declines so that the layer
+// moves windows with the pointer; with one, a drag on a window's body is handed to the manager
+// through SDL's hit test.
 class SdlDisplay final : public DisplayBackend {
 public:
     // Opens the X server DISPLAY names. Null, with the reason in error, when there is none.
@@ -52,7 +53,7 @@ public:
     void setWindowTitle(NativeWindowId window, const std::string& title) override;
     void setWindowRect(NativeWindowId window, const gfx::Rect& rect) override;
     void showWindow(NativeWindowId window, bool visible, bool activate) override;
-    void raiseWindow(NativeWindowId window) override;
+    void restackWindows(const std::vector<NativeWindowId>& bottomToTop) override;
     void setTopmost(NativeWindowId window, bool topmost) override;
     void minimizeWindow(NativeWindowId window) override;
     void restoreWindow(NativeWindowId window) override;
@@ -81,7 +82,6 @@ public:
     static constexpr int kDoubleClickDistance = 4;
 
 private:
-    struct Native;
     struct LastPress {
         std::uint32_t time = 0;
         gfx::Point root;
@@ -93,37 +93,20 @@ private:
     bool init(std::string& error);
     static int watchEvent(void* self, SDL_Event* event);
 
-    Native* find(NativeWindowId window);
-    const Native* find(NativeWindowId window) const;
-    Native* findX(XWindowId window);
-    Native* findSdl(std::uint32_t sdlId);
-
     // Events.
     void handleSdlEvent(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKey(const SDL_KeyboardEvent& event);
     void handlePointer(const XPointerEvent& event);
-    void handleFocus(const XFocusChange& change);
-    bool awaitingManager() const;
-    void settleFocus();
-    void checkMoveEnded();
     void emit(DisplayEvent event);
-    DisplayEvent windowEvent(DisplayEvent::Type type, const Native& window) const;
 
-    // Windows.
-    void updateMapping(Native& window);
-    bool mappedByManager(Native& window);
-    void giveFocusBack(XWindowId holder);
-    void applyStacking();
-    void applyShape(Native& window);
-    void makeFrameBuffer(Native& window);
-    void detachFrameBuffer(Native& window);
-    void presentAll(Native& window);
-    void exposed(Native& window);
-    void copyToWindowSurface(Native& window, const std::vector<gfx::Rect>& rects);
-    void requestFocus(Native& window, bool report);
-    void focusNext(NativeWindowId leaving);
-    bool managed() const;
+    // Pixels.
+    void applyShape(SdlWindow& window);
+    void makeFrameBuffer(SdlWindow& window);
+    void detachFrameBuffer(SdlWindow& window);
+    void presentAll(SdlWindow& window);
+    void exposed(SdlWindow& window);
+    void copyToWindowSurface(SdlWindow& window, const std::vector<gfx::Rect>& rects);
 
     DisplayCapabilities capabilities_;
     std::optional<X11Extras> x11_;
@@ -131,26 +114,18 @@ private:
     std::uint32_t wakeEventType_ = 0;
     std::atomic<bool> wakePending_{false};
 
-    std::map<NativeWindowId, std::unique_ptr<Native>> windows_;
-    std::vector<NativeWindowId> order_; // bottom to top, bands applied when stacking
+    SdlWindows windows_;
+    std::optional<WindowManagement> wm_;
     NativeWindowId nextId_ = 1;
     std::deque<DisplayEvent> pending_;
     std::thread::id uiThread_;
 
-    NativeWindowId active_ = 0;
-    // Focus notices made before our latest focus request took effect are stale.
-    unsigned long focusSerial_ = 0;
-    // With a window manager: the window we asked it to focus, and when.
-    NativeWindowId focusRequest_ = 0;
-    std::uint64_t focusRequestTicks_ = 0;
     NativeWindowId capture_ = 0;
     bool grabbed_ = false;
-    NativeWindowId moving_ = 0; // handed to the window manager, button not yet released
     std::optional<LastPress> lastPress_;
     bool textInput_ = false;
     std::array<SDL_Cursor*, 6> cursors_{};
     Cursor cursor_ = Cursor::Arrow;
-    bool windowManager_ = false;
 };
 
 } // namespace lumetta::display

@@ -269,24 +269,20 @@ TEST_F(SdlDisplayTest, PopupsShowWhereAskedAndNeverTakeTheFocus) {
     EXPECT_EQ(rgbAt(screen(), {360, 260}), kGreen);
 }
 
-TEST_F(SdlDisplayTest, StackingKeepsTopmostAndOwnedWindowsAbove) {
-    WindowSpec top;
-    top.topmost = true;
-    NativeWindowId a = shown(Rect::fromSize(100, 100, 100, 100), kRed, top);
+// The display keeps no stacking rules of its own: the server shows the order the layer gives.
+TEST_F(SdlDisplayTest, StackingFollowsTheOrderTheLayerGives) {
+    NativeWindowId a = shown(Rect::fromSize(100, 100, 100, 100), kRed);
     NativeWindowId b = shown(Rect::fromSize(150, 150, 100, 100), kGreen);
-    WindowSpec owned;
-    owned.owner = b;
-    shown(Rect::fromSize(200, 200, 100, 100), kBlue, owned);
-    display_->raiseWindow(b);
+    NativeWindowId c = shown(Rect::fromSize(200, 200, 100, 100), kBlue);
+    display_->restackWindows({b, c, a});
     gfx::Surface shot = screen();
-    EXPECT_EQ(rgbAt(shot, {175, 175}), kRed);  // the topmost window over b
-    EXPECT_EQ(rgbAt(shot, {225, 225}), kBlue); // the owned window over its owner
-    EXPECT_EQ(rgbAt(shot, {160, 240}), kGreen);
-
-    display_->setTopmost(a, false);
-    display_->raiseWindow(b);
+    EXPECT_EQ(rgbAt(shot, {175, 175}), kRed);
+    EXPECT_EQ(rgbAt(shot, {225, 225}), kBlue);
+    // Windows left out stay below the ones named.
+    display_->restackWindows({b});
     shot = screen();
     EXPECT_EQ(rgbAt(shot, {175, 175}), kGreen);
+    EXPECT_EQ(rgbAt(shot, {225, 225}), kGreen);
 }
 
 TEST_F(SdlDisplayTest, MinimisingWithoutWindowManagerHidesAndRestoreBringsBack) {
@@ -300,9 +296,11 @@ TEST_F(SdlDisplayTest, MinimisingWithoutWindowManagerHidesAndRestoreBringsBack) 
     EXPECT_EQ(rgbAt(screen(), {650, 150}), kRed);
 }
 
-TEST_F(SdlDisplayTest, HidingTheActiveWindowHandsTheFocusToItsOwner) {
+// Hiding the active window is the program's doing: no news of it, and the focus goes where the
+// program says next.
+TEST_F(SdlDisplayTest, HidingTheActiveWindowIsNoNewsAndTheFocusGoesWhereAsked) {
     NativeWindowId owner = shown(Rect::fromSize(100, 100, 300, 300), kBlue);
-    NativeWindowId other = shown(Rect::fromSize(500, 100, 100, 100), kGreen);
+    shown(Rect::fromSize(500, 100, 100, 100), kGreen);
     WindowSpec desc;
     desc.owner = owner;
     NativeWindowId dialog = shown(Rect::fromSize(150, 150, 100, 100), kRed, desc);
@@ -311,11 +309,15 @@ TEST_F(SdlDisplayTest, HidingTheActiveWindowHandsTheFocusToItsOwner) {
     for (const DisplayEvent& e : events_) {
         EXPECT_NE(e.type, Type::FocusGained) << describe(events_);
     }
+    events_.clear();
     display_->showWindow(dialog, false, false);
-    auto e = waitFor([](const DisplayEvent& ev) { return ev.type == Type::FocusGained; });
-    ASSERT_TRUE(e) << describe(events_);
-    EXPECT_EQ(e->window, owner);
-    EXPECT_NE(e->window, other);
+    settle();
+    for (const DisplayEvent& e : events_) {
+        EXPECT_NE(e.type, Type::FocusGained) << describe(events_);
+        EXPECT_NE(e.type, Type::FocusLost) << describe(events_);
+    }
+    display_->activateWindow(owner);
+    settle();
     std::string focused;
     ASSERT_EQ(server_.xdotool({"getwindowfocus"}, &focused), 0);
     EXPECT_EQ(std::stoul(focused), display_->x11Window(owner));

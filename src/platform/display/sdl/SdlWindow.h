@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/display/DisplayEvent.h"
+#include "platform/display/sdl/X11Extras.h"
+#include "platform/gfx/Region.h"
+#include "platform/gfx/Surface.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+
+struct SDL_Window;
+
+namespace lumetta::display {
+
+// One top-level window of the SDL display: SDL's window, the X window behind it, where the
+// layer put it and what it shows.
+struct SdlWindow {
+    SdlWindow() = default;
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    NativeWindowId id = 0;
+    SDL_Window* sdl = nullptr;
+    std::uint32_t sdlId = 0;
+    XWindowId xwindow = 0;
+    bool popup = false;
+    gfx::Rect rect; // where the layer put it
+    gfx::Surface pixels;
+    bool visible = false; // the layer shows it
+    bool minimized = false;
+    bool mapped = false; // the X window is on the screen
+    bool moveArmed = false;
+    // The layer paints straight into SDL's window surface: presenting copies nothing.
+    bool direct = false;
+    // SDL's window surface holds everything presented so far.
+    bool surfaceCurrent = false;
+    std::optional<gfx::Region> shape;
+    std::optional<gfx::SysColor> key;
+    gfx::Region keyed; // pixels of the key colour, cut out of the shape
+    bool shaped = false;
+};
+
+// The display's windows by their ids.
+class SdlWindows {
+public:
+    SdlWindow* find(NativeWindowId id) const;
+    SdlWindow* findX(XWindowId window) const;
+    SdlWindow* findSdl(std::uint32_t sdlId) const;
+    void add(std::unique_ptr<SdlWindow> window);
+    // Out of the table first, then destroyed: SDL reports the destruction to the event watch,
+    // which must no longer find it.
+    void destroy(NativeWindowId id);
+    void clear() { windows_.clear(); }
+
+private:
+    std::map<NativeWindowId, std::unique_ptr<SdlWindow>> windows_;
+};
+
+// An event about the window as a whole.
+DisplayEvent windowEvent(DisplayEvent::Type type, const SdlWindow& window);
+
+} // namespace lumetta::display
