@@ -1,11 +1,13 @@
 // What one user action costs in the configurator's controls, from the injected input event to
 // the presented frame: a pointer move across the colour selector (the selector, the slider and
-// the well repainted) and a wheel step through a long list. On the headless display, whose
+// the well repainted), a wheel step through a long list, and a colour button taking a new
+// colour. On the headless display, whose
 // present costs nothing, so only our side counts.
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/gfx/Painter.h"
 #include "platform/ui/Desktop.h"
 #include "skin/widgets/CBtnMenu.h"
+#include "skin/widgets/CColorBtn.h"
 #include "skin/widgets/GTColorSelectorWnd.h"
 #include "skin/widgets/GTColorSliderWnd.h"
 #include "skin/widgets/GTColorWellWnd.h"
@@ -13,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -125,6 +128,37 @@ void BM_ListWheelStep(benchmark::State& state) {
     state.counters["top"] = menu.TopIndex();
 }
 BENCHMARK(BM_ListWheelStep)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// A colour button of the largest size taking a new colour (the preview does this for every key
+// on each colour-cycle tick): the swatch coloured from its shape, repainted and presented.
+void BM_SetSwatchColor(benchmark::State& state) {
+    Stage stage({400, 200});
+    const gfx::Size size{96, 64};
+    gfx::Surface shape(size.width, size.height);
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            // Coverage falling off towards the edges, as a rounded swatch's is.
+            const int edge = std::min({x, y, size.width - 1 - x, size.height - 1 - y});
+            const auto c = std::uint8_t(std::min(255, edge * 32));
+            shape.setPixel(x, y, gfx::makePixel(255, c, c, c));
+        }
+    }
+    CColorBtn button;
+    button.Create(stage.page, Rect::fromSize(40, 40, size.width, size.height));
+    button.SetLookPicture(CBitmapBtn::Look::Normal, rows(size.width, size.height, 50));
+    button.SetSwatch(shape, shape.bounds(), 0, 0);
+    stage.desktop->processPending();
+    std::uint8_t step = 0;
+    for (auto _ : state) {
+        ++step;
+        button.SetSwatchColor(step, std::uint8_t(255 - step), 128);
+        stage.desktop->processPending();
+    }
+}
+BENCHMARK(BM_SetSwatchColor)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -114,6 +114,10 @@ CBitmapBtn::CaptionColors CBitmapBtn::GetCaptionColors() const {
     return {colorNormal, colorHot, colorDisabled, colorPressed};
 }
 
+void CBitmapBtn::SetHover(bool value) {
+    Update(*this, hover, value);
+}
+
 void CBitmapBtn::SetChecked(bool value) {
     Update(*this, checked, value);
 }
@@ -243,6 +247,10 @@ CBitmapBtn::LookChoice CBitmapBtn::ChooseLook(const DrawState& state) const {
         }
         return {Look::Over, colorHot};
     }
+    return PlainLook(state);
+}
+
+CBitmapBtn::LookChoice CBitmapBtn::PlainLook(const DrawState& state) const {
     if (checked || state.pressed) {
         return {Look::Down, colorHot};
     }
@@ -358,17 +366,15 @@ void CBitmapBtn::onMouseMove(gfx::Point p, unsigned keys) {
         if (!desktop || !desktop->activeWindow() || !parent() || !hitTest(p)) {
             return;
         }
-        hover = true;
+        SetHover(true);
         if (focusOnHover) {
             setFocus();
         }
         setCapture();
-        invalidate();
         return;
     }
     if (!hitTest(p) && hover) {
-        hover = false;
-        invalidate();
+        SetHover(false);
         if (!leftHeld) {
             releaseCapture();
         }
@@ -379,8 +385,7 @@ void CBitmapBtn::LoseHoverUnlessOver() {
     if (!hover || CursorOver()) {
         return;
     }
-    hover = false;
-    invalidate();
+    SetHover(false);
 }
 
 void CBitmapBtn::onCaptureChanged(ui::WindowHandle taker) {
@@ -391,11 +396,10 @@ void CBitmapBtn::onCaptureChanged(ui::WindowHandle taker) {
 void CBitmapBtn::onKillFocus(ui::WindowHandle next) {
     PushButton::onKillFocus(next);
     if (hover && !CursorOver()) {
-        hover = false;
+        SetHover(false);
         if (hasCapture()) {
             releaseCapture();
         }
-        invalidate();
     }
 }
 
@@ -468,8 +472,7 @@ void CBitmapBtn::onButtonUp(ui::MouseButton button, gfx::Point p, unsigned keys)
     if (!wasPressed && !hitTest(p)) {
         return;
     }
-    checked = !checked;
-    invalidate();
+    SetChecked(!checked);
     if (owner) {
         owner->send(ui::msg::Command, ui::WParam(SKIN_CMD_TOGGLED), ui::handleParam(handle()));
     }

@@ -100,31 +100,6 @@ public:
                   const gfx::Surface* disabled, const gfx::Rect& rect);
 
 protected:
-    // The button's state, read by the derived buttons' drawing; outside code goes through the
-    // setters above so that nothing changes without a repaint.
-    gfx::Surface imgNormal, imgOver, imgDown, imgDisabled;
-    bool hover = false;
-    bool checked = false;
-    bool checkMode = false;
-    bool inverseHover = false;
-    bool pressShift = false;
-    bool focusOnHover = false;
-    bool autoRepeat = false;
-    std::chrono::milliseconds repeatInterval{100};
-    bool drawFrame = false;
-    std::u16string text;
-    std::u16string fontFace;
-    int fontSize = 14;
-    int fontWeight = 500;
-    int textOffset = 0;
-    bool offsetFromLeft = true;
-    std::optional<gfx::Rect> textRect;
-    int textFormat = 1;
-    gfx::SysColor colorNormal = 0x565656;
-    gfx::SysColor colorHot = 0xFFFFFF;
-    gfx::SysColor colorDisabled = 0x565656;
-    gfx::SysColor colorPressed = 0xFFFFFF;
-
     // What the updater's copy does differently.
     struct Variant {
         bool tooltip = true;
@@ -134,6 +109,11 @@ protected:
         bool captionKeyedOneLower = false;
     };
     explicit CBitmapBtn(Variant variant);
+
+    // The look table of a button in neither check mode nor inverse hover.
+    LookChoice PlainLook(const DrawState& state) const;
+    // Hover is the button's own state, followed from the pointer; repaints when it changes.
+    void SetHover(bool value);
 
     void drawItem(gfx::Painter& painter, const DrawState& state) override;
     // The caption's rectangle and text-drawing flags.
@@ -158,6 +138,31 @@ protected:
                              ui::LParam lParam) override;
 
 private:
+    // The button's state: derived buttons read it through the getters and change it through the
+    // setters too, so that nothing changes without a repaint.
+    gfx::Surface imgNormal, imgOver, imgDown, imgDisabled;
+    bool hover = false;
+    bool checked = false;
+    bool checkMode = false;
+    bool inverseHover = false;
+    bool pressShift = false;
+    bool focusOnHover = false;
+    bool autoRepeat = false;
+    std::chrono::milliseconds repeatInterval{100};
+    bool drawFrame = false;
+    std::u16string text;
+    std::u16string fontFace;
+    int fontSize = 14;
+    int fontWeight = 500;
+    int textOffset = 0;
+    bool offsetFromLeft = true;
+    std::optional<gfx::Rect> textRect;
+    int textFormat = 1;
+    gfx::SysColor colorNormal = 0x565656;
+    gfx::SysColor colorHot = 0xFFFFFF;
+    gfx::SysColor colorDisabled = 0x565656;
+    gfx::SysColor colorPressed = 0xFFFFFF;
+
     void ReadGlobalFont();
     void LoseHoverUnlessOver();
     bool CursorOver() const;

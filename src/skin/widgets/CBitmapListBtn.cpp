@@ -63,13 +63,11 @@ void CBitmapListBtn::SetNumberOffset(int dx, int dy) {
 }
 
 void CBitmapListBtn::SetTextWithNumber(std::u16string value, int offset, int newNumber) {
-    if (value == text && offset == textOffset && newNumber == number) {
-        return;
+    SetText(std::move(value), offset, GetOffsetFromLeft());
+    if (newNumber != number) {
+        number = newNumber;
+        invalidate();
     }
-    text = std::move(value);
-    textOffset = offset;
-    number = newNumber;
-    invalidate();
 }
 
 void CBitmapListBtn::SetResourceIcon(const gfx::Surface* picture, int id, int x, int y) {
@@ -84,34 +82,35 @@ void CBitmapListBtn::SetResourceIcon(const gfx::Surface* picture, int id, int x,
 }
 
 CBitmapBtn::LookChoice CBitmapListBtn::ChooseLook(const DrawState& state) const {
-    if (checkMode) {
+    const CaptionColors colors = GetCaptionColors();
+    if (GetCheckMode()) {
         if (state.disabled) {
-            return {Look::Disabled, colorDisabled};
+            return {Look::Disabled, colors.disabled};
         }
-        if (checked) {
-            return {Look::Down, colorPressed};
+        if (GetChecked()) {
+            return {Look::Down, colors.pressed};
         }
-        if (hover) {
-            return {Look::Over, colorHot};
+        if (GetHover()) {
+            return {Look::Over, colors.hot};
         }
         if (state.pressed) {
-            return {Look::Down, colorPressed};
+            return {Look::Down, colors.pressed};
         }
-        return {Look::Normal, colorNormal};
+        return {Look::Normal, colors.normal};
     }
-    if (checked) {
-        return {Look::Down, colorHot};
+    if (GetChecked()) {
+        return {Look::Down, colors.hot};
     }
     if (state.pressed) {
-        return {Look::Down, colorPressed};
+        return {Look::Down, colors.pressed};
     }
-    if (hover) {
-        return {Look::Over, colorHot};
+    if (GetHover()) {
+        return {Look::Over, colors.hot};
     }
     if (state.disabled) {
-        return {Look::Disabled, colorDisabled};
+        return {Look::Disabled, colors.disabled};
     }
-    return {Look::Normal, colorNormal};
+    return {Look::Normal, colors.normal};
 }
 
 gfx::Rect CBitmapListBtn::IconRect() const {
@@ -148,7 +147,7 @@ void CBitmapListBtn::drawItem(gfx::Painter& painter, const DrawState& state) {
             DrawIcon(off, iconB);
         }
     }
-    if (drawFrame) {
+    if (GetDrawFrame()) {
         off.frame(clientRect(), kFrameColor);
     }
     if (number != -1) {
@@ -156,14 +155,16 @@ void CBitmapListBtn::drawItem(gfx::Painter& painter, const DrawState& state) {
         off.drawText(std::to_string(number), clientRect().translated(numberDx, numberDy),
                      TextFormat::Left | TextFormat::VCenter | TextFormat::SingleLine);
     }
-    if (!text.empty()) {
+    if (!GetText().empty()) {
+        const std::optional<gfx::Rect>& textRect = GetTextRect();
         gfx::Rect caption = textRect.value_or(clientRect());
         if (!textRect) {
-            caption.left += textOffset;
+            caption.left += GetTextOffset();
         }
-        const TextFormat align = textFormat == 1   ? TextFormat::Center
-                                 : textFormat != 0 ? TextFormat::Right
-                                                   : TextFormat::Left;
+        const int format = GetTextFormat();
+        const TextFormat align = format == 1   ? TextFormat::Center
+                                 : format != 0 ? TextFormat::Right
+                                               : TextFormat::Left;
         DrawCaption(off, caption, choice.color,
                     align | TextFormat::VCenter | TextFormat::SingleLine | TextFormat::EndEllipsis |
                         TextFormat::NoPrefix);

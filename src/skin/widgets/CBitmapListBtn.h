@@ -35,6 +35,11 @@ public:
     void SetNumberOffset(int dx, int dy);
 
 protected:
+    void drawItem(gfx::Painter& painter, const DrawState& state) override;
+    void onButtonDown(ui::MouseButton button, gfx::Point p, unsigned keys) override;
+    void onMouseWheel(int delta, gfx::Point screen, unsigned keys) override;
+
+private:
     // State behind the setters above.
     gfx::Surface iconA, iconB;
     int iconMask = 0;
@@ -50,11 +55,6 @@ protected:
     int resY = 0;
     const gfx::Surface* resourcePicture = nullptr;
 
-    void drawItem(gfx::Painter& painter, const DrawState& state) override;
-    void onButtonDown(ui::MouseButton button, gfx::Point p, unsigned keys) override;
-    void onMouseWheel(int delta, gfx::Point screen, unsigned keys) override;
-
-private:
     void DrawIcon(gfx::Painter& painter, const gfx::Surface& icon);
 };
 

@@ -56,16 +56,8 @@ void CColorBtn::SetSwatchAlpha(std::uint8_t alpha) {
 }
 
 CBitmapBtn::LookChoice CColorBtn::ChooseLook(const DrawState& state) const {
-    if (checked || state.pressed) {
-        return {Look::Down, colorHot};
-    }
-    if (hover) {
-        return {Look::Over, colorHot};
-    }
-    if (state.disabled) {
-        return {Look::Disabled, colorDisabled};
-    }
-    return {Look::Normal, colorNormal};
+    // A colour button has no check mode and no inverse hover.
+    return PlainLook(state);
 }
 
 void CColorBtn::drawItem(gfx::Painter& painter, const DrawState& state) {

@@ -54,7 +54,7 @@ struct ButtonFixture {
 
 // Hover is the button's own tracking; the look table is driven here without a pointer.
 struct HoverableBtn : CBitmapBtn {
-    using CBitmapBtn::hover;
+    using CBitmapBtn::SetHover;
 };
 
 TEST(BitmapBtn, LookTables) {
@@ -83,7 +83,7 @@ TEST(BitmapBtn, LookTables) {
         const Row& r = rows[i];
         button.SetCheckMode(r.checkMode);
         button.SetInverseHover(r.inverseHover);
-        button.hover = r.hover;
+        button.SetHover(r.hover);
         button.SetChecked(r.checked);
         ui::PushButton::DrawState state;
         state.pressed = r.pressed;
