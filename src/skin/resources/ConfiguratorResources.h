@@ -2,6 +2,8 @@
 // resources are.
 #pragma once
 
+#include "platform/os/EmbeddedResource.h"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -16,11 +18,8 @@ inline constexpr int kScrollBar18 = 134;  // "BMP": the same with 18-pixel cells
 inline constexpr int kSubMenuArrow = 136; // "BMP": the arrow of a row that opens a sub-menu
 } // namespace configurator_res
 
-struct ConfiguratorResource {
-    std::string_view type; // "BMP", "ICO"
-    int id = 0;
-    std::span<const std::uint8_t> bytes;
-};
+// Type "BMP" or "ICO".
+using ConfiguratorResource = os::EmbeddedResource;
 
 // The bytes of a resource (type compared without regard to case); empty when there is none.
 std::span<const std::uint8_t> findConfiguratorResource(std::string_view type, int id);

@@ -2,6 +2,8 @@
 // looked up by resource type and number as the program's resources are.
 #pragma once
 
+#include "platform/os/EmbeddedResource.h"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -23,11 +25,8 @@ inline constexpr int kResultMask = 160;    // "BMP"
 inline constexpr int kResultPictures[3][3] = {{149, 148, 147}, {152, 151, 150}, {144, 146, 145}};
 } // namespace updater_res
 
-struct EmbeddedResource {
-    std::string_view type; // "XML", "JPG", "BMP"
-    int id = 0;
-    std::span<const std::uint8_t> bytes;
-};
+// Type "XML", "JPG" or "BMP".
+using EmbeddedResource = os::EmbeddedResource;
 
 // The bytes of resource type/id; empty when there is none. Types compare without regard to
 // ASCII case, as resource types do.
