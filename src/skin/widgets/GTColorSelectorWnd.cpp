@@ -2,7 +2,6 @@
 
 #include "platform/display/Key.h"
 #include "platform/gfx/Painter.h"
-#include "platform/ui/SystemColors.h"
 #include "skin/widgets/ColorNotify.h"
 #include "skin/widgets/ColorPickerMode.h"
 #include "skin/widgets/GTColorSliderWnd.h"
@@ -21,21 +20,18 @@ int ceilDiv(long long a, long long b) {
 
 } // namespace
 
+// Keyboard input is off until the page asks for it.
+GTColorSelectorWnd::GTColorSelectorWnd() : GTColorPickerWnd(false) {}
+
 GTColorSelectorWnd::~GTColorSelectorWnd() {
     destroyWindow();
 }
 
 bool GTColorSelectorWnd::Create(const gfx::Rect& rect, ui::Window& parent, int id) {
-    ui::CreateParams params;
-    params.parent = &parent;
-    params.rect = rect;
-    params.id = id;
-    params.visible = true;
     mode_ = pickermode::Red;
     x_ = y_ = z_ = 0;
     xRange_ = yRange_ = 255;
-    gradientStale_ = true;
-    if (!create(params)) {
+    if (!CreatePicker(rect, parent, id, true)) {
         return false;
     }
     RecomputeColor();
@@ -47,7 +43,7 @@ void GTColorSelectorWnd::SetMode(int mode, int xRange, int yRange) {
     xRange_ = std::max(1, xRange);
     yRange_ = std::max(1, yRange);
     x_ = y_ = z_ = 0;
-    gradientStale_ = true;
+    MarkGradientStale();
     RecomputeColor();
     invalidate();
 }
@@ -57,7 +53,7 @@ void GTColorSelectorWnd::SetColor(gfx::SysColor color) {
     const PickerRange fixed = FixedRange(mode_);
     const int z = std::clamp(point.z, fixed.min, fixed.max);
     if (z != z_) {
-        gradientStale_ = true;
+        MarkGradientStale();
     }
     z_ = z;
     x_ = std::clamp(point.x, 0, xRange_);
@@ -126,11 +122,7 @@ gfx::Point GTColorSelectorWnd::MarkerCentre() const {
 }
 
 ui::Cursor GTColorSelectorWnd::cursorAt(gfx::Point p) const {
-    return dragging_ || Field().contains(p) ? ui::Cursor::Cross : ui::Cursor::Arrow;
-}
-
-void GTColorSelectorWnd::onSize(gfx::Size) {
-    gradientStale_ = true;
+    return Dragging() || Field().contains(p) ? ui::Cursor::Cross : ui::Cursor::Arrow;
 }
 
 void GTColorSelectorWnd::RebuildGradient() {
@@ -138,7 +130,6 @@ void GTColorSelectorWnd::RebuildGradient() {
     gradient_ = gfx::Surface(std::max(1, f.width()), std::max(1, f.height()));
     const int w = f.width(), h = f.height();
     if (w <= 0 || h <= 0) {
-        gradientStale_ = false;
         return;
     }
     const int wd = std::max(1, w - 1), hd = std::max(1, h - 1);
@@ -151,17 +142,11 @@ void GTColorSelectorWnd::RebuildGradient() {
                 gfx::pixelFromSysColor(PickerColor(mode_, z_, x, y, xRange_, yRange_));
         }
     }
-    gradientStale_ = false;
 }
 
 void GTColorSelectorWnd::paint(gfx::Painter& painter) {
-    if (gradientStale_) {
-        RebuildGradient();
-    }
     const gfx::Rect f = Field();
-    painter.fill(clientRect(), ui::syscolor::Face);
-    draw_.DrawFrame(painter, clientRect().inflated(-1, -1));
-    painter.copy(gradient_, f.topLeft());
+    PaintGradient(painter, clientRect().inflated(-1, -1), f.topLeft());
     const gfx::Point c = MarkerCentre();
     const int brightest =
         std::max({gfx::sysRed(color_), gfx::sysGreen(color_), gfx::sysBlue(color_)});
@@ -183,45 +168,16 @@ void GTColorSelectorWnd::Track(gfx::Point p) {
     }
 }
 
-void GTColorSelectorWnd::onButtonDown(ui::MouseButton button, gfx::Point p, unsigned) {
-    if (button != ui::MouseButton::Left && button != ui::MouseButton::Middle) {
-        return;
-    }
-    if (!Field().contains(p)) {
-        return;
-    }
-    setFocus();
-    setCapture();
-    dragging_ = true;
-    Track(p);
+bool GTColorSelectorWnd::StartsDrag(ui::MouseButton button, gfx::Point p) const {
+    return EndsDrag(button) && Field().contains(p);
 }
 
-void GTColorSelectorWnd::onMouseMove(gfx::Point p, unsigned) {
-    if (dragging_) {
-        Track(p);
-    }
-}
-
-void GTColorSelectorWnd::onButtonUp(ui::MouseButton button, gfx::Point p, unsigned) {
-    if (!dragging_ || (button != ui::MouseButton::Left && button != ui::MouseButton::Middle)) {
-        return;
-    }
-    Track(p);
-    dragging_ = false;
-    if (hasCapture()) {
-        releaseCapture();
-    }
-    Notify();
-}
-
-void GTColorSelectorWnd::onCaptureChanged(ui::WindowHandle taker) {
-    if (dragging_ && taker != handle()) {
-        dragging_ = false;
-    }
+bool GTColorSelectorWnd::EndsDrag(ui::MouseButton button) const {
+    return button == ui::MouseButton::Left || button == ui::MouseButton::Middle;
 }
 
 void GTColorSelectorWnd::onKeyDown(int key, bool) {
-    if (!keyboard_ || dragging_) {
+    if (!KeyboardEnabled() || Dragging()) {
         return;
     }
     namespace k = display::key;
@@ -277,7 +233,7 @@ ui::LResult GTColorSelectorWnd::windowProc(ui::MessageId id, ui::WParam wParam, 
         return 0;
     }
     if (z != z_) {
-        gradientStale_ = true;
+        MarkGradientStale();
     }
     z_ = z;
     RecomputeColor();

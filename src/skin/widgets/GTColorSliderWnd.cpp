@@ -2,7 +2,6 @@
 
 #include "platform/display/Key.h"
 #include "platform/gfx/Painter.h"
-#include "platform/ui/SystemColors.h"
 #include "skin/widgets/ColorNotify.h"
 #include "skin/widgets/ColorPickerMode.h"
 #include "skin/widgets/GTColorSelectorWnd.h"
@@ -13,21 +12,18 @@
 
 namespace lumetta {
 
+// Keyboard input is on from the start.
+GTColorSliderWnd::GTColorSliderWnd() : GTColorPickerWnd(true) {}
+
 GTColorSliderWnd::~GTColorSliderWnd() {
     destroyWindow();
 }
 
 bool GTColorSliderWnd::Create(const gfx::Rect& rect, ui::Window& parent, int id, unsigned style) {
-    ui::CreateParams params;
-    params.parent = &parent;
-    params.rect = rect;
-    params.id = id;
-    params.visible = (style & 0x10000000u) != 0;
     style_ = style;
     SetMode(pickermode::Green);
     value_ = min_;
-    gradientStale_ = true;
-    return create(params);
+    return CreatePicker(rect, parent, id, (style & 0x10000000u) != 0);
 }
 
 bool GTColorSliderWnd::Reversed() const {
@@ -49,7 +45,7 @@ void GTColorSliderWnd::SetMode(int mode) {
         xRange_ = yRange_ = 1000;
         otherX_ = otherY_ = 999;
     }
-    gradientStale_ = true;
+    MarkGradientStale();
     invalidate();
 }
 
@@ -98,13 +94,8 @@ int GTColorSliderWnd::OffsetOf(int value) const {
     return offset;
 }
 
-void GTColorSliderWnd::onSize(gfx::Size) {
-    gradientStale_ = true;
-}
-
 void GTColorSliderWnd::RebuildGradient() {
     const gfx::Rect bar = Bar().inflated(-2, -2);
-    gradientStale_ = false;
     if (bar.empty()) {
         gradient_ = {};
         return;
@@ -128,13 +119,8 @@ void GTColorSliderWnd::RebuildGradient() {
 }
 
 void GTColorSliderWnd::paint(gfx::Painter& painter) {
-    if (gradientStale_) {
-        RebuildGradient();
-    }
     const gfx::Rect bar = Bar();
-    painter.fill(clientRect(), ui::syscolor::Face);
-    draw_.DrawFrame(painter, bar);
-    painter.copy(gradient_, {bar.left + 2, bar.top + 2});
+    PaintGradient(painter, bar, {bar.left + 2, bar.top + 2});
     const int at = OffsetOf(value_);
     const gfx::SysColor pen = 0x000000, fill = 0x000000;
     if (Horizontal()) {
@@ -185,42 +171,16 @@ void GTColorSliderWnd::Track(gfx::Point p) {
     }
 }
 
-void GTColorSliderWnd::onButtonDown(ui::MouseButton button, gfx::Point p, unsigned) {
-    if (button != ui::MouseButton::Left || !clientRect().contains(p)) {
-        return;
-    }
-    setFocus();
-    setCapture();
-    dragging_ = true;
-    Track(p);
+bool GTColorSliderWnd::StartsDrag(ui::MouseButton button, gfx::Point p) const {
+    return EndsDrag(button) && clientRect().contains(p);
 }
 
-void GTColorSliderWnd::onMouseMove(gfx::Point p, unsigned) {
-    if (dragging_) {
-        Track(p);
-    }
-}
-
-void GTColorSliderWnd::onButtonUp(ui::MouseButton button, gfx::Point p, unsigned) {
-    if (button != ui::MouseButton::Left || !dragging_) {
-        return;
-    }
-    Track(p);
-    dragging_ = false;
-    if (hasCapture()) {
-        releaseCapture();
-    }
-    Notify();
-}
-
-void GTColorSliderWnd::onCaptureChanged(ui::WindowHandle taker) {
-    if (dragging_ && taker != handle()) {
-        dragging_ = false;
-    }
+bool GTColorSliderWnd::EndsDrag(ui::MouseButton button) const {
+    return button == ui::MouseButton::Left;
 }
 
 void GTColorSliderWnd::onKeyDown(int key, bool) {
-    if (!keyboard_ || dragging_) {
+    if (!KeyboardEnabled() || Dragging()) {
         return;
     }
     namespace k = display::key;
@@ -271,7 +231,7 @@ ui::LResult GTColorSliderWnd::windowProc(ui::MessageId id, ui::WParam wParam, ui
         xRange_ = selector->XRange();
         yRange_ = selector->YRange();
     }
-    gradientStale_ = true;
+    MarkGradientStale();
     const int z = selector->Z();
     value_ = std::clamp(Reversed() ? max_ - z : z, std::min(min_, max_), std::max(min_, max_));
     invalidate();

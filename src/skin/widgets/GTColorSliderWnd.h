@@ -1,8 +1,6 @@
 #pragma once
 
-#include "platform/gfx/Surface.h"
-#include "platform/ui/Window.h"
-#include "skin/widgets/GTDrawHelper.h"
+#include "skin/widgets/GTColorPickerWnd.h"
 
 namespace lumetta {
 
@@ -10,7 +8,7 @@ namespace lumetta {
 // two taken from the linked selector) with a triangular marker at the value. A change is sent as
 // WM_COLOR_CHANGED (the value in the colour field) to the linked selector, or to the parent when
 // there is none.
-class GTColorSliderWnd : public ui::Window {
+class GTColorSliderWnd : public GTColorPickerWnd {
 public:
     static constexpr int kControlId = 2001;
     static constexpr unsigned kHorizontal = 0x8000;
@@ -20,6 +18,7 @@ public:
     static constexpr unsigned kDefaultStyle = 0x5001B280;
     static constexpr int kMarkerSize = 7;
 
+    GTColorSliderWnd();
     ~GTColorSliderWnd() override;
 
     // Horizontal with room for the marker at both ends; a red, green or blue range, value 0.
@@ -29,7 +28,6 @@ public:
     void SetMode(int mode);
     // Clamps and repaints; no notification.
     void SetValue(int value);
-    void SetKeyboardEnabled(bool enabled) { keyboard_ = enabled; }
     void LinkSelector(ui::Window* selector);
 
     int Mode() const { return mode_; }
@@ -49,20 +47,18 @@ public:
 protected:
     ui::LResult windowProc(ui::MessageId id, ui::WParam wParam, ui::LParam lParam) override;
     void paint(gfx::Painter& painter) override;
-    void onButtonDown(ui::MouseButton button, gfx::Point p, unsigned keys) override;
-    void onMouseMove(gfx::Point p, unsigned keys) override;
-    void onButtonUp(ui::MouseButton button, gfx::Point p, unsigned keys) override;
-    void onCaptureChanged(ui::WindowHandle taker) override;
     void onKeyDown(int key, bool repeat) override;
-    void onSize(gfx::Size size) override;
+    bool StartsDrag(ui::MouseButton button, gfx::Point p) const override;
+    bool EndsDrag(ui::MouseButton button) const override;
+    void Track(gfx::Point p) override;
+    void NotifyChange() override { Notify(); }
+    void RebuildGradient() override;
 
 private:
     bool Horizontal() const { return (style_ & kHorizontal) != 0; }
     int BarLength() const;
-    void Track(gfx::Point p);
     bool Change(int value);
     void Notify();
-    void RebuildGradient();
 
     unsigned style_ = kDefaultStyle;
     int mode_ = 1;
@@ -70,12 +66,7 @@ private:
     int line_ = 1, page_ = 10;
     int otherX_ = 0, otherY_ = 0;
     int xRange_ = 255, yRange_ = 255;
-    bool keyboard_ = true;
-    bool dragging_ = false;
     ui::WindowHandle selector_;
-    gfx::Surface gradient_;
-    bool gradientStale_ = true;
-    GTDrawHelper draw_;
 };
 
 } // namespace lumetta
