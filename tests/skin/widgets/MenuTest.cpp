@@ -1,10 +1,12 @@
 // The list menu and its scroll bar on the headless display: selection and every notification
 // with its parameters, scrolling by wheel, arrows, track and thumb, cascaded menus opening,
-// reporting and closing, and the pop-up form closed by a click elsewhere.
+// reporting and closing, the pop-up form closed by a click elsewhere, multi-selection, icons,
+// row tooltips, the bar's picture from the layout and the horizontal bar.
 #include "Recorder.h"
 #include "SkinFolder.h"
 #include "UiHarness.h"
 
+#include "platform/ui/Tooltip.h"
 #include "skin/widgets/CBtnMenu.h"
 #include "skin/widgets/SkinBitmapResources.h"
 #include "skin/widgets/WidgetMessages.h"
@@ -369,6 +371,213 @@ TEST(BtnMenu, ArrowButtonsReportTheirNumberAndScrollOneRow) {
     const auto command = f.sent(ui::msg::Command);
     ASSERT_EQ(command.size(), 1u);
     EXPECT_EQ(command[0].lParam, ui::handleParam(f.menu.handle()));
+}
+
+} // namespace
+} // namespace lumetta::test
+
+namespace lumetta::test {
+namespace {
+
+// The rows (by index) whose check mark shows.
+std::vector<int> checkedRows(MenuFixture& f) {
+    std::vector<int> out;
+    for (int i = 0; i < f.menu.VisibleRows(); ++i) {
+        if (f.row(i).GetChecked()) {
+            out.push_back(i);
+        }
+    }
+    return out;
+}
+
+TEST(BtnMenu, MultiSelectionRowsShowThePagesCheckedFlags) {
+    MenuFixture f(9);
+    f.menu.multiSelect = true;
+    f.menu.SetChecked(2, true); // cleared when the menu is created
+    f.create();
+    f.menu.SetSelection(0, false);
+    EXPECT_EQ(checkedRows(f), std::vector<int>{});
+    for (int item : {1, 3, 6}) {
+        f.menu.SetChecked(item, true);
+    }
+    struct Step {
+        const char* name;
+        std::function<void(MenuFixture&)> act;
+        int top;
+        std::vector<int> rows;
+    };
+    const Step steps[] = {
+        {"a selection takes the flags",
+         [](MenuFixture& m) { m.menu.SetSelection(0, false); },
+         0,
+         {1, 3}},
+        {"a click selects without marking its row",
+         [](MenuFixture& m) {
+             m.h.click(m.row(2), {5, 5});
+         },
+         0,
+         {1, 3}},
+        {"scrolled rows show their own items' flags",
+         [](MenuFixture& m) {
+             m.h.wheel(m.row(0), {5, 5}, -1);
+             m.h.wheel(m.row(0), {5, 5}, -1);
+         },
+         2,
+         {1, 4}},
+        {"no selection changes nothing",
+         [](MenuFixture& m) {
+             m.menu.SetChecked(3, false);
+             m.menu.SetSelection(-1, false);
+         },
+         2,
+         {1, 4}},
+        {"a valid selection takes the changed flags",
+         [](MenuFixture& m) { m.menu.SetSelection(6, false); },
+         2,
+         {4}},
+    };
+    for (const Step& s : steps) {
+        s.act(f);
+        f.h.pump();
+        EXPECT_EQ(f.menu.TopIndex(), s.top) << s.name;
+        EXPECT_EQ(checkedRows(f), s.rows) << s.name;
+    }
+    EXPECT_EQ(f.sent(WM_MENU_SELECT).size(), 1u) << "the click is reported";
+}
+
+TEST(BtnMenu, IconOnlyChangesTheRowsIconButNotItsPlace) {
+    RegisterSkinBitmapResource(200, solid({10, 10}, 0xFFFF0000));
+    RegisterSkinBitmapResource(201, solid({16, 16}, 0xFF00FF00));
+    struct Row {
+        bool iconOnly;
+        gfx::Point after;
+    };
+    // Each icon at the row's right end (less 2 pixels), vertically centred.
+    const Row rows[] = {{false, {kWidth - 16 - 2, 2}}, {true, {kWidth - 10 - 2, 5}}};
+    for (const Row& r : rows) {
+        MenuFixture f(3);
+        f.menu.iconOnly = r.iconOnly;
+        BMPMENUINFO item = *f.menu.Item(0);
+        item.iconId = 200;
+        f.menu.SetItem(0, item);
+        f.create();
+        EXPECT_EQ(f.row(0).GetResourceIcon(), 200);
+        EXPECT_EQ(f.row(0).GetResourceIconPosition(), (gfx::Point{kWidth - 12, 5}));
+        item.iconId = 201;
+        f.menu.SetItem(0, item);
+        EXPECT_EQ(f.row(0).GetResourceIcon(), 201) << "iconOnly " << r.iconOnly;
+        EXPECT_EQ(f.row(0).GetResourceIconPosition(), r.after) << "iconOnly " << r.iconOnly;
+        // The picture is drawn where the row says.
+        f.h.pump();
+        const gfx::Surface shot = f.h.snapshot(f.row(0));
+        EXPECT_EQ(shot.pixel(r.after.x + 1, r.after.y + 1), 0xFF00FF00u)
+            << "iconOnly " << r.iconOnly;
+    }
+}
+
+// The text of the tooltip shown, "" when none is.
+std::string shownTip(UiHarness& h) {
+    for (ui::Window* w : h.desktop().topLevelWindows()) {
+        if (auto* tip = dynamic_cast<ui::Tooltip*>(w); tip && !tip->shownText().empty()) {
+            return tip->shownText();
+        }
+    }
+    return {};
+}
+
+TEST(BtnMenu, RowTooltipsFollowTheItemsTheRowsShow) {
+    MenuFixture f(9);
+    for (int item : {0, 2}) {
+        BMPMENUINFO info = *f.menu.Item(item);
+        info.tooltipText = u"Tip of item " + std::u16string(1, char16_t(u'0' + item));
+        f.menu.SetItem(item, info);
+    }
+    f.create();
+    struct Row {
+        int top, row;
+        std::string tip;
+    };
+    const Row rows[] = {
+        {0, 0, "Tip of item 0"}, {0, 1, ""},
+        {0, 2, "Tip of item 2"}, {1, 0, ""},
+        {1, 1, "Tip of item 2"}, {2, 0, "Tip of item 2"},
+    };
+    for (const Row& r : rows) {
+        f.menu.SetTopItem(r.top);
+        f.h.move(f.page, {390, 290});
+        f.h.advance(700ms);
+        f.h.move(f.row(r.row), {5, 5});
+        f.h.move(f.row(r.row), {6, 6});
+        f.h.advance(700ms);
+        EXPECT_EQ(shownTip(f.h), r.tip) << "top " << r.top << ", row " << r.row;
+    }
+}
+
+TEST(BtnMenu, ScrollBarPictureComesFromTheLayoutsScrollBarId) {
+    SkinFolder folder;
+    folder.load("<r/>", "<r><MAIN><SCROLL_BAR_ID>133</SCROLL_BAR_ID></MAIN></r>");
+    gfx::Surface narrow(9 * 8, 3 * 8);
+    narrow.fill(0xFF00FF00);
+    RegisterSkinBitmapResource(133, std::move(narrow));
+    MenuFixture f(9);
+    f.create();
+    EXPECT_EQ(f.menu.scrollBarBitmap, 133);
+    EXPECT_EQ(f.menu.ScrollBar().size().width, 8);
+    EXPECT_EQ(f.menu.ScrollBar().rect().left, kWidth - 8);
+    EXPECT_EQ(f.row(0).size().width, kWidth - 8) << "rows make room for the narrower bar";
+    const gfx::Surface shot = f.h.snapshot(f.menu.ScrollBar());
+    EXPECT_EQ(shot.pixel(4, 50), 0xFF00FF00u) << "drawn from bitmap 133";
+}
+
+TEST(SkinScrollBar, HorizontalBarDrawsItsColumnsAndReportsArrowsOnlyOnce) {
+    UiHarness h;
+    Recorder page{"page", 0x202020};
+    page.createTop(Rect::fromSize(50, 50, 300, 100));
+    const gfx::Surface parts = partsGrid();
+    CSkinScrollBar bar;
+    bar.create(page, Rect::fromSize(10, 10, 120, kPart), 5, ui::ScrollBar::Orientation::Horizontal,
+               true);
+    bar.SetPartsPicture(&parts);
+    bar.setScrollInfo({0, 9, 3, 0, -1});
+    h.pump();
+    // Arrows of 12, a track of 96 and a thumb of 3 * 96 / 10 = 28 at its start.
+    const gfx::Surface shot = h.snapshot(bar);
+    struct Part {
+        const char* name;
+        int x;
+        int column;
+    };
+    const Part drawn[] = {
+        {"left arrow", 6, 4}, {"thumb", 25, 6}, {"track", 80, 7}, {"right arrow", 114, 5}};
+    for (const Part& p : drawn) {
+        EXPECT_EQ(gfx::pixelRed(shot.pixel(p.x, 6)), 20 * p.column) << p.name;
+        EXPECT_EQ(gfx::pixelGreen(shot.pixel(p.x, 6)), 0) << p.name << ": normal look";
+    }
+    struct Press {
+        const char* name;
+        int x;
+        std::vector<ui::WParam> sent;
+    };
+    const Press presses[] = {
+        {"left arrow", 6, {ui::makeWParam(ui::scroll::LineUp, 0)}},
+        {"right arrow, held", 114, {ui::makeWParam(ui::scroll::LineDown, 0)}},
+        {"track", 80, {}},
+    };
+    for (const Press& p : presses) {
+        page.log.clear();
+        h.press(bar, {p.x, 6});
+        h.advance(1000ms);
+        h.release(bar, {p.x, 6});
+        std::vector<ui::WParam> got;
+        for (const auto& m : page.log) {
+            if (m.id == ui::msg::HScroll) {
+                EXPECT_EQ(m.lParam, ui::handleParam(bar.handle())) << p.name;
+                got.push_back(m.wParam);
+            }
+            EXPECT_NE(m.id, ui::msg::VScroll) << p.name;
+        }
+        EXPECT_EQ(got, p.sent) << p.name;
+    }
 }
 
 } // namespace
