@@ -8,6 +8,7 @@
 // and takes commands on standard input: "where" (answered with "at ..."), "message" (a message
 // box, "answered" once it is closed), "save <folder>" (the built-in save dialog starting there,
 // "chosen" or "cancelled"), "quit" (or the end of the input).
+#include "e2e/display/CommandLines.h"
 #include "platform/core/EventLoop.h"
 #include "platform/display/OpenDisplay.h"
 #include "platform/filedialogs/FileDialog.h"
@@ -17,9 +18,6 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/Window.h"
-
-#include <poll.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <iostream>
@@ -172,38 +170,23 @@ protected:
 // Reads commands from standard input and posts them to the window; stops at the end of the
 // input, on "quit", or when told to.
 void readCommands(ui::WindowHandle target, const std::atomic<bool>& stop) {
-    std::string buffer;
-    while (!stop) {
-        pollfd p{0, POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0) {
-            continue;
+    test::readCommandLines(stop, [&](const std::string& line) {
+        if (line == "quit") {
+            return false;
         }
-        char chunk[256];
-        ssize_t n = read(0, chunk, sizeof chunk);
-        if (n <= 0) {
-            break;
-        }
-        buffer.append(chunk, std::size_t(n));
-        for (auto end = buffer.find('\n'); end != std::string::npos; end = buffer.find('\n')) {
-            std::string line = buffer.substr(0, end);
-            buffer.erase(0, end + 1);
-            if (line == "quit") {
-                core::postMessage(target, kQuit);
-                return;
+        if (line == "where") {
+            core::postMessage(target, kWhere);
+        } else if (line == "message") {
+            core::postMessage(target, kMessage);
+        } else if (line.rfind("save ", 0) == 0) {
+            {
+                std::lock_guard lock(saveMutex);
+                saveFolder = line.substr(5);
             }
-            if (line == "where") {
-                core::postMessage(target, kWhere);
-            } else if (line == "message") {
-                core::postMessage(target, kMessage);
-            } else if (line.rfind("save ", 0) == 0) {
-                {
-                    std::lock_guard lock(saveMutex);
-                    saveFolder = line.substr(5);
-                }
-                core::postMessage(target, kSave);
-            }
+            core::postMessage(target, kSave);
         }
-    }
+        return true;
+    });
     core::postMessage(target, kQuit);
 }
 

@@ -8,6 +8,7 @@
 //   select <wParam> <lParam> | scrolled <top> | slider <pos> | color <rrggbb> | value <n>
 //   | edit <result> <text> | state <key>=<value> ...
 // and takes commands on standard input: "state", "where" and "quit" (or the end of the input).
+#include "e2e/display/CommandLines.h"
 #include "platform/core/EventLoop.h"
 #include "platform/display/OpenDisplay.h"
 #include "platform/gfx/Painter.h"
@@ -26,9 +27,6 @@
 #include "skin/widgets/GTColorWellWnd.h"
 #include "skin/widgets/SkinBitmapResources.h"
 #include "skin/widgets/WidgetMessages.h"
-
-#include <poll.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -309,32 +307,17 @@ private:
 // Reads commands from standard input and posts them to the window; stops at the end of the
 // input or on "quit".
 void readCommands(ui::WindowHandle target, const std::atomic<bool>& stop) {
-    std::string buffer;
-    while (!stop) {
-        pollfd p{0, POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0) {
-            continue;
+    test::readCommandLines(stop, [&](const std::string& line) {
+        if (line == "quit") {
+            return false;
         }
-        char chunk[256];
-        const ssize_t n = read(0, chunk, sizeof chunk);
-        if (n <= 0) {
-            break;
+        if (line == "state") {
+            core::postMessage(target, kState);
+        } else if (line == "where") {
+            core::postMessage(target, kWhere);
         }
-        buffer.append(chunk, std::size_t(n));
-        for (auto end = buffer.find('\n'); end != std::string::npos; end = buffer.find('\n')) {
-            const std::string line = buffer.substr(0, end);
-            buffer.erase(0, end + 1);
-            if (line == "quit") {
-                core::postMessage(target, kQuit);
-                return;
-            }
-            if (line == "state") {
-                core::postMessage(target, kState);
-            } else if (line == "where") {
-                core::postMessage(target, kWhere);
-            }
-        }
-    }
+        return true;
+    });
     core::postMessage(target, kQuit);
 }
 
