@@ -43,7 +43,8 @@ public:
 
     // The name LUMETTA_DISPLAY selects this backend by.
     virtual const char* name() const = 0;
-    virtual DisplayCapabilities capabilities() const = 0;
+    // May reach the display the first time it is asked.
+    virtual DisplayCapabilities capabilities() = 0;
     virtual gfx::Size screenSize() const = 0;
     // The time events are stamped with and timers run on.
     virtual core::Clock& clock() { return core::Clock::steady(); }

@@ -61,7 +61,7 @@ public:
 
     // --- DisplayBackend ---
     const char* name() const override { return "headless"; }
-    DisplayCapabilities capabilities() const override { return options_.capabilities; }
+    DisplayCapabilities capabilities() override { return options_.capabilities; }
     gfx::Size screenSize() const override { return options_.screen; }
     core::Clock& clock() override;
     NativeWindowId createWindow(const WindowSpec& desc) override;

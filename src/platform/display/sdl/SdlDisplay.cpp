@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 // Present only in sanitizer builds; see LeakCheckPause.
@@ -147,30 +148,16 @@ bool SdlDisplay::init(std::string& error) {
         error = std::string("no X server to show windows on (") + SDL_GetError() + ")";
         return false;
     }
-    // SDL waits for events without polling only while it has a window to be woken through,
-    // and the X connection is reached through a window: one hidden window serves both.
-    wakeWindow_ = SDL_CreateWindow("", 0, 0, 1, 1,
-                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS |
-                                       SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY);
-    if (wakeWindow_ != nullptr) {
-        x11_ = X11Extras::forWindow(wakeWindow_);
-    }
-    if (!x11_) {
+    // Shapes, grabs and pointer events need the X11 driver; the hint asks for it, and a server
+    // SDL cannot reach leaves the start above failing.
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver == nullptr || std::strcmp(driver, "x11") != 0) {
         error = "the SDL display needs an X server (X11 or XWayland)";
-        if (wakeWindow_ != nullptr) {
-            SDL_DestroyWindow(wakeWindow_);
-            wakeWindow_ = nullptr;
-        }
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     X11Extras::installErrorFilter();
-    wm_.emplace(*x11_, windows_, [this](DisplayEvent e) { emit(std::move(e)); });
-    capabilities_.shapes = x11_->shapesAvailable();
-    capabilities_.colorKey = capabilities_.shapes;
-    capabilities_.constantAlpha = x11_->compositorRunning();
-    capabilities_.moveByDrag = true;
-
+    started_ = true;
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL}) {
         SDL_EventState(type, SDL_IGNORE);
@@ -183,9 +170,10 @@ bool SdlDisplay::init(std::string& error) {
 }
 
 SdlDisplay::~SdlDisplay() {
-    if (x11_) {
-        SDL_DelEventWatch(&SdlDisplay::watchEvent, this);
+    if (!started_) {
+        return;
     }
+    SDL_DelEventWatch(&SdlDisplay::watchEvent, this);
     if (grabbed_ && x11_) {
         x11_->ungrabPointer();
     }
@@ -198,11 +186,48 @@ SdlDisplay::~SdlDisplay() {
     if (wakeWindow_ != nullptr) {
         SDL_DestroyWindow(wakeWindow_);
     }
-    if (x11_) {
-        x11_.reset();
-        X11Extras::removeErrorFilter();
-    }
+    wm_.reset();
+    x11_.reset();
+    X11Extras::removeErrorFilter();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// SDL's connection to the server is reached through one of its windows. The first window the
+// program makes serves, so that a program that shows a window at start makes no other; asked
+// before that, a hidden window serves instead. It also wakes SDL's waits (SDL waits without
+// polling only while it has a window to be woken through) once the program's windows are gone.
+bool SdlDisplay::connect(SDL_Window* through) {
+    if (x11_) {
+        return true;
+    }
+    x11_ = X11Extras::forWindow(through);
+    if (!x11_) {
+        return false;
+    }
+    wm_.emplace(*x11_, windows_, [this](DisplayEvent e) { emit(std::move(e)); });
+    capabilities_.shapes = x11_->shapesAvailable();
+    capabilities_.colorKey = capabilities_.shapes;
+    capabilities_.constantAlpha = x11_->compositorRunning();
+    capabilities_.moveByDrag = true;
+    return true;
+}
+
+void SdlDisplay::connectThroughWakeWindow() {
+    if (wakeWindow_ == nullptr) {
+        wakeWindow_ = SDL_CreateWindow("", 0, 0, 1, 1,
+                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS |
+                                           SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY);
+    }
+    if (!connect(wakeWindow_)) {
+        // The X11 driver's windows always name their server.
+        std::fprintf(stderr, "display: SDL's X11 window names no X server\n");
+        std::abort();
+    }
+}
+
+DisplayCapabilities SdlDisplay::capabilities() {
+    connectThroughWakeWindow();
+    return capabilities_;
 }
 
 gfx::Size SdlDisplay::screenSize() const {
@@ -218,7 +243,8 @@ XWindowId SdlDisplay::x11Window(NativeWindowId window) const {
     return n != nullptr ? n->xwindow : 0;
 }
 
-bool SdlDisplay::windowManagerRunning() const {
+bool SdlDisplay::windowManagerRunning() {
+    connectThroughWakeWindow();
     return wm_->managed();
 }
 
@@ -237,6 +263,10 @@ NativeWindowId SdlDisplay::createWindow(const WindowSpec& desc) {
         SDL_CreateWindow(desc.title.c_str(), desc.rect.left, desc.rect.top,
                          std::max(1, desc.rect.width()), std::max(1, desc.rect.height()), flags);
     if (sdl == nullptr) {
+        return 0;
+    }
+    if (!connect(sdl)) {
+        SDL_DestroyWindow(sdl);
         return 0;
     }
     auto n = std::make_unique<SdlWindow>();
@@ -629,7 +659,7 @@ bool SdlDisplay::pollEvent(DisplayEvent& event) {
             }
         }
     }
-    if (pending_.empty()) {
+    if (pending_.empty() && wm_) {
         wm_->settle();
     }
     if (pending_.empty()) {
@@ -643,6 +673,9 @@ bool SdlDisplay::pollEvent(DisplayEvent& event) {
 void SdlDisplay::waitEvents(std::optional<core::Duration> timeout) {
     if (!pending_.empty()) {
         return;
+    }
+    if (windows_.empty()) {
+        connectThroughWakeWindow();
     }
     x11_->flush();
     if (std::optional<core::Duration> look = wm_->nextLook()) {
@@ -669,6 +702,9 @@ void SdlDisplay::wake() {
 void SdlDisplay::handleSdlEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_SYSWMEVENT:
+        if (!x11_) {
+            return;
+        }
         if (auto pointer = x11_->pointerEvent(*e.syswm.msg)) {
             handlePointer(*pointer);
         } else if (auto focus = X11Extras::focusChange(*e.syswm.msg)) {

@@ -46,7 +46,7 @@ public:
 
     // --- DisplayBackend ---
     const char* name() const override { return "sdl"; }
-    DisplayCapabilities capabilities() const override { return capabilities_; }
+    DisplayCapabilities capabilities() override;
     gfx::Size screenSize() const override;
     NativeWindowId createWindow(const WindowSpec& desc) override;
     void destroyWindow(NativeWindowId window) override;
@@ -76,7 +76,7 @@ public:
     // --- for programs that place their own windows over ours, and for tests ---
     // The X window behind a window; 0 when unknown.
     XWindowId x11Window(NativeWindowId window) const;
-    bool windowManagerRunning() const;
+    bool windowManagerRunning();
 
     static constexpr int kDoubleClickMs = 500;
     static constexpr int kDoubleClickDistance = 4;
@@ -91,6 +91,8 @@ private:
 
     SdlDisplay() = default;
     bool init(std::string& error);
+    bool connect(SDL_Window* through);
+    void connectThroughWakeWindow();
     static int watchEvent(void* self, SDL_Event* event);
 
     // Events.
@@ -113,6 +115,7 @@ private:
     SDL_Window* wakeWindow_ = nullptr;
     std::uint32_t wakeEventType_ = 0;
     std::atomic<bool> wakePending_{false};
+    bool started_ = false;
 
     SdlWindows windows_;
     std::optional<WindowManagement> wm_;

@@ -54,6 +54,7 @@ public:
     // which must no longer find it.
     void destroy(NativeWindowId id);
     void clear() { windows_.clear(); }
+    bool empty() const { return windows_.empty(); }
 
 private:
     std::map<NativeWindowId, std::unique_ptr<SdlWindow>> windows_;
