@@ -103,7 +103,8 @@ std::u16string channelText(std::uint8_t value) {
 
 std::u16string hexText(Color color) {
     char text[16];
-    std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(color & 0xFFFFFF));
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", unsigned(colorRed(color)),
+                  unsigned(colorGreen(color)), unsigned(colorBlue(color)));
     return {text, text + 7};
 }
 

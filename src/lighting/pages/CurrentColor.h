@@ -26,8 +26,8 @@ ColorTarget currentColorTarget(ProfileRecord& profile, EffectCode shown, bool ed
 bool storeCurrentColor(ProfileRecord& profile, EffectCode shown, bool editsBackground,
                        EffectCode layer, Color color, Color& paintColor);
 
-// The texts of the value buttons: "%d" per channel and "#%06X" of the whole value, whose digits
-// therefore read blue, green, red.
+// The texts of the value buttons: "%d" per channel, and the colour as "#RRGGBB" in upper case,
+// red first as people read and copy colour codes (the stored value is laid out blue, green, red).
 std::u16string channelText(std::uint8_t value);
 std::u16string hexText(Color color);
 

@@ -90,8 +90,15 @@ TEST(CurrentColor, StoreWritesTheTargetOnly) {
 }
 
 TEST(CurrentColor, ValueTexts) {
-    EXPECT_EQ(hexText(0x000000FF), u"#0000FF");
-    EXPECT_EQ(hexText(0x00ABCDEF), u"#ABCDEF");
+    // Red first, whatever order the stored value keeps its bytes in.
+    const std::pair<Color, std::u16string> hex[] = {{0x000000FF, u"#FF0000"},
+                                                    {0x0000FF00, u"#00FF00"},
+                                                    {0x00FF0000, u"#0000FF"},
+                                                    {makeColor(0x12, 0xAB, 0x0C), u"#12AB0C"},
+                                                    {0xFF000000, u"#000000"}};
+    for (const auto& [color, text] : hex) {
+        EXPECT_EQ(hexText(color), text) << std::hex << color;
+    }
     EXPECT_EQ(channelText(7), u"7");
     struct Row {
         std::u16string text;

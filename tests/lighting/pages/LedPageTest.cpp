@@ -114,7 +114,7 @@ TEST(LedPage, RedSliderAndValueEditorWriteTheShownColour) {
     EXPECT_EQ(f.profile().baseLayer.staticParams.color, makeColor(10, 255, 255));
     EXPECT_EQ(f.page->sliderR.GetPos(), 10);
     EXPECT_EQ(f.page->editR.GetText(), u"10");
-    EXPECT_EQ(f.page->editRGB.GetText(), u"#FFFF0A");
+    EXPECT_EQ(f.page->editRGB.GetText(), u"#0AFFFF");
     EXPECT_EQ(f.sentSinceMark(), (Names{"entries 1", "select 0"}));
 
     struct Row {
