@@ -1,5 +1,6 @@
 #include "lighting/pages/CNewEffectDlg.h"
 
+#include "lighting/pages/CheckListLooks.h"
 #include "platform/ui/DialogTemplate.h"
 #include "skin/files/FunctionDisplayName.h"
 #include "skin/files/SkinLookup.h"
@@ -20,6 +21,7 @@ struct ListEntry {
     int rowHeight = -1;
     int offsetX = 0;
     int fontSize = -1;
+    int checkWidth = 0; // the check-box column LIST_SUB_MODE_CHECK, from the list's left
 };
 
 ListEntry listEntry(std::u16string_view section) {
@@ -34,6 +36,8 @@ ListEntry listEntry(std::u16string_view section) {
     entry.rowHeight = number(u"ITEM_HEIGHT", -1);
     entry.offsetX = number(u"OFFSETX", 0);
     entry.fontSize = number(u"SIZE", -1);
+    const SkinRect check = ParseSkinRect(SkinValue(layout, section, u"LIST_SUB_MODE_CHECK"));
+    entry.checkWidth = check.right > entry.rect.left ? check.right - entry.rect.left : 0;
     return entry;
 }
 
@@ -60,7 +64,17 @@ void CNewEffectDlg::CreateControls() {
 
     const ListEntry entry = listEntry(section);
     const gfx::Rect rect{entry.rect.left, entry.rect.top, entry.rect.right, entry.rect.bottom};
-    list.SetPictures({&background, &over, &down, &disabled}, rect);
+    // The rows show which effects are chosen with the check boxes of the LED page's list,
+    // fitted to this wider list; the dialog's own pictures have no row looks.
+    const CheckListLooks looks = CheckListLooks::load(
+        SkinStore::Process().ProgramFolder() / "Skins" / skinFolder, rect.size(),
+        entry.rowHeight > 0 ? entry.rowHeight : rect.height(), entry.checkWidth);
+    if (!looks.empty()) {
+        list.SetPictures({&looks.unchecked, &looks.unchecked, &looks.checked, &looks.unchecked},
+                         looks.unchecked.bounds());
+    } else {
+        list.SetPictures({&background, &over, &down, &disabled}, rect);
+    }
     list.x = rect.left;
     list.y = rect.top;
     list.visibleRows = entry.rows;
