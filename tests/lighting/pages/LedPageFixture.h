@@ -14,6 +14,7 @@
 #include "lighting/pages/CLedDlg.h"
 #include "platform/display/Key.h"
 #include "platform/ui/DialogTemplate.h"
+#include "shell/startup/SkinBitmaps.h"
 #include "skin/files/SkinStore.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,8 @@ struct LedPage {
                      const std::function<void(ProfileStore&)>& prepare = {},
                      const char* layout = "us")
         : h({2600, 1700}) {
+        // The built-in pictures the program registers at start: the lists' scroll bars.
+        registerSkinBitmaps();
         SkinStore::Process().Load(kStage, size);
         *store = {};
         resetProfileStore(*store, true);

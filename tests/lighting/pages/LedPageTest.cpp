@@ -9,6 +9,9 @@
 #include "skin/widgets/WidgetMessages.h"
 #include "support/TempFolder.h"
 
+#include <array>
+#include <cstdlib>
+
 namespace lumetta::test {
 namespace {
 
@@ -257,6 +260,78 @@ TEST(LedPage, WithoutAKeyboardEveryChangeReachesTheRecordAndTheScreenAndNothingI
     EXPECT_TRUE(f.written().empty());
 }
 
+// The same without a keyboard for the effect pages, the multi-layer and the mode list: each
+// change lands in the record and on the keys and controls, and the channel sends nothing.
+TEST(LedPage, WithoutAKeyboardPagesLayersAndTheListStillWork) {
+    LedPage f(LedPage::Keyboard::NONE, "1366x768/", [](ProfileStore& store) {
+        allModes(store);
+        LayerRecord& multi = store.profiles[0].multiLayer;
+        multi.effectList[0] = EffectCode::STATIC;
+        multi.effectList[1] = EffectCode::OFF;
+        multi.staticParams.color = 0x0000FF00;
+    });
+    ASSERT_FALSE(f.connected());
+    ProfileRecord& p = f.profile();
+    struct Row {
+        const char* action;
+        std::function<void()> act;
+        std::function<bool()> recorded;
+        std::function<bool()> shown;
+    };
+    const Row rows[] = {
+        {"breathing page: random colour",
+         [&] {
+             f.chooseInList(EffectCode::BREATH);
+             f.click(f.page->effectPage(EffectCode::BREATH)->randomButton);
+         },
+         [&] { return p.baseLayer.breathParams.randomColor == 1; },
+         [&] { return !f.page->keys().visible() && !f.page->editR.isEnabled(); }},
+        {"wave page: a direction and the speed",
+         [&] {
+             f.chooseInList(EffectCode::COLOR_WAVE);
+             CEffectDlg& wave = *f.page->effectPage(EffectCode::COLOR_WAVE);
+             f.click(wave.directionButtons[2]);
+             wave.post(WM_SLIDER_MOVED, 5, 1004);
+             f.h.pump();
+         },
+         [&] { return p.baseLayer.waveParams.direction == 2 && p.baseLayer.waveParams.speed == 5; },
+         [&] {
+             return f.page->effectPage(EffectCode::COLOR_WAVE)->directionButtons[2].GetChecked();
+         }},
+        {"mode list: BREATH moved up",
+         [&] {
+             f.chooseInList(EffectCode::BREATH);
+             f.click(f.page->upButton);
+         },
+         [&] { return p.baseLayer.effectList[0] == EffectCode::BREATH; },
+         [&] { return f.page->modeItems().front() == EffectCode::BREATH; }},
+        {"multi-layer: a band joins keys to STATIC",
+         [&] {
+             f.chooseInList(EffectCode::MULTILAYER);
+             f.band(20, 22);
+         },
+         [&] { return keyEffectCode(p.multiLayer, 21) == EffectCode::STATIC; },
+         [&] {
+             f.h.advance(std::chrono::milliseconds(40));
+             return f.keyButton(21).ShowSwatch() && f.keyButton(21).SwatchColor() == 0x0000FF00u &&
+                    !f.keyButton(30).ShowSwatch();
+         }},
+        {"multi-layer: a right click takes a key off its layer",
+         [&] { f.clickKey(21, display::MouseButton::Right); },
+         [&] { return keyEffectCode(p.multiLayer, 21) == EffectCode::NONE; },
+         [&] {
+             f.h.advance(std::chrono::milliseconds(40));
+             return !f.keyButton(21).ShowSwatch() && f.keyButton(22).ShowSwatch();
+         }},
+    };
+    for (const Row& row : rows) {
+        row.act();
+        EXPECT_TRUE(row.recorded()) << row.action;
+        EXPECT_TRUE(row.shown()) << row.action;
+    }
+    EXPECT_TRUE(f.written().empty());
+}
+
 TEST(LedPage, ModeListButtons) {
     LedPage f(LedPage::Keyboard::NONE, "1366x768/", [](ProfileStore& store) {
         modes(store, {EffectCode::STATIC, EffectCode::BREATH, EffectCode::OFF});
@@ -453,8 +528,32 @@ TEST(NewEffectDialog, OffersWhatIsMissingAndAddsOnlyCheckedItems) {
         dialog.show();
         f.h.pump();
         offered = dialog.checks().codes();
+        // A checked row looks checked: its check box and its band, to the far right of this
+        // list wider than the list pictures, stand out from the unchecked look, and go back
+        // when it is clicked again.
+        const auto look = [&](int row) {
+            f.h.move(dialog, {1, 1}); // no row under the pointer
+            f.h.pump();
+            const gfx::Surface shot = f.h.snapshot(*dialog.list.Row(row));
+            const int h = shot.height();
+            return std::array<gfx::Pixel, 2>{shot.pixel(h / 2, h / 2),
+                                             shot.pixel(shot.width() * 3 / 4, h / 2)};
+        };
+        const auto stands = [](gfx::Pixel a, gfx::Pixel b) {
+            int distance = 0;
+            for (int shift : {0, 8, 16}) {
+                distance += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+            }
+            return distance >= 60;
+        };
+        const auto unchecked = look(2);
         f.click(*dialog.list.Row(2));
+        EXPECT_TRUE(dialog.checks().checked(2));
+        const auto checked = look(2);
+        EXPECT_TRUE(stands(checked[0], unchecked[0])) << "check box";
+        EXPECT_TRUE(stands(checked[1], unchecked[1])) << "row band";
         f.click(*dialog.list.Row(2));
+        EXPECT_EQ(look(2), unchecked);
         EXPECT_FALSE(dialog.checks().checked(2));
         EXPECT_EQ(dialog.checks().currentCode(), offered[2]);
         ++answered;
