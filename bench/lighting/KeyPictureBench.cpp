@@ -1,7 +1,8 @@
-// The key picture on the headless display at the largest size with the JP keys (the layout with
-// the most keys): a colour-cycle tick painted and presented, and one rubber-band move with its
-// gap repaint.
+// The key picture on the headless display at the largest size with a full keyboard of 112 keys
+// (the JP layout and three more): a colour-cycle tick painted and presented, and one rubber-band
+// move with its gap repaint.
 #include "UiHarness.h"
+#include "WideKeyMap.h"
 
 #include "lighting/keys/KeyButtons.h"
 #include "lighting/keys/KeySelection.h"
@@ -12,6 +13,9 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace lumetta {
 namespace {
@@ -56,14 +60,19 @@ struct Scene {
         page.create(p);
         // RECT_KEYBOARD of the largest page.
         page.keys.setKeyboardArea({497, 22, 497 + 1641, 22 + 489});
-        loader.loadKeyMap(3, kSizeFolder, &page);
+        const std::filesystem::path wide = std::filesystem::temp_directory_path() /
+                                           ("lumetta-bench-112-keys-" + std::to_string(::getpid()));
+        if (bench::widenLayout(kSizeFolder / "JP", wide)) {
+            loader.loadKeyMap(1, wide, &page); // layout 1 reads the folder itself
+        }
+        std::filesystem::remove_all(wide);
         h.pump();
     }
 };
 
 void BM_ColorCycleTickPainted(benchmark::State& state) {
     Scene scene;
-    if (scene.page.keys.keyCount() < 100) {
+    if (scene.page.keys.keyCount() != MAX_KEYS) {
         state.SkipWithError("the staged key map is missing");
         return;
     }
@@ -83,6 +92,10 @@ BENCHMARK(BM_ColorCycleTickPainted)->Unit(benchmark::kMillisecond);
 
 void BM_RubberBandMoveRepaint(benchmark::State& state) {
     Scene scene;
+    if (scene.page.keys.keyCount() != MAX_KEYS) {
+        state.SkipWithError("the staged key map is missing");
+        return;
+    }
     const gfx::Rect area = scene.page.keys.geometry().keyboardArea();
     scene.page.selection.press(SelectionMode::PAINT, {area.left + 1, area.top + 1}, true);
     int step = 0;

@@ -1,9 +1,11 @@
 // The LED page itself on the headless display at the largest size: a red-slider move with the
 // simulated keyboard attached, from the slider's notice to the last preview report written,
 // against the floor of the reports it sends; and one colour-cycle tick of the page's own timer
-// with the JP keys (the layout with the most keys) on a colour-cycle layer, painted and presented.
+// with a full keyboard of 112 keys (the JP layout and three more) on a colour-cycle layer,
+// painted and presented.
 #include "Recorder.h"
 #include "UiHarness.h"
+#include "WideKeyMap.h"
 
 #include "device/channel/CUSBDriver.h"
 #include "device/channel/HidlinkApi.h"
@@ -17,7 +19,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 namespace lumetta {
 namespace {
@@ -51,8 +57,10 @@ struct Scene {
     std::unique_ptr<ProfileStore> store = std::make_unique<ProfileStore>();
     std::unique_ptr<CLedDlg> page = std::make_unique<CLedDlg>();
 
-    explicit Scene(CommandCatalogue* channel, EffectCode shown) {
-        SkinStore::Process().Load(LUMETTA_STAGE_DIR, "2500x1563/");
+    // `stage`: the program folder whose skin the page shows.
+    Scene(CommandCatalogue* channel, EffectCode shown,
+          const std::filesystem::path& stage = LUMETTA_STAGE_DIR) {
+        SkinStore::Process().Load(stage, "2500x1563/");
         *store = {};
         resetProfileStore(*store, true);
         ProfileRecord& profile = store->profiles[0];
@@ -108,9 +116,20 @@ void BM_LedPageRedSliderMove(benchmark::State& state) {
 BENCHMARK(BM_LedPageRedSliderMove)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 void BM_LedPageColorCycleTick(benchmark::State& state) {
-    Scene scene(nullptr, EffectCode::MULTILAYER);
-    if (!scene.page->animating() || !scene.page->keys().visible()) {
-        state.SkipWithError("the colour-cycle layer is not animated");
+    const std::filesystem::path stage = std::filesystem::temp_directory_path() /
+                                        ("lumetta-bench-stage-" + std::to_string(::getpid()));
+    if (!bench::stageWith112Keys(LUMETTA_STAGE_DIR, "2500x1563", stage)) {
+        state.SkipWithError("the staged JP layout is missing");
+        return;
+    }
+    struct Removed {
+        std::filesystem::path path;
+        ~Removed() { std::filesystem::remove_all(path); }
+    } removed{stage};
+    Scene scene(nullptr, EffectCode::MULTILAYER, stage);
+    if (!scene.page->animating() || !scene.page->keys().visible() ||
+        scene.page->keys().keyCount() != MAX_KEYS) {
+        state.SkipWithError("the colour-cycle layer is not animated on 112 keys");
         return;
     }
     for (auto _ : state) {
