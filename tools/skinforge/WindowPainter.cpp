@@ -353,7 +353,13 @@ void WindowPainter::paintScrollGrid(Canvas& c, const Element& e) {
             const RectF inner{cell.x + inset, cell.y + inset, cell.w - 2 * inset,
                               cell.h - 2 * inset};
             if (kind == 2) {
-                c.roundedRect(inner, std::min(inner.w, inner.h) / 2);
+                // The bar stretches its thumb from two-pixel ends and a repeated middle, so the
+                // thumb runs the whole length of its cell with its rounding inside those ends.
+                const bool vertical = column < 4;
+                const RectF bar = vertical
+                                      ? RectF{inner.x, double(cell.y), inner.w, double(cell.h)}
+                                      : RectF{double(cell.x), inner.y, double(cell.w), inner.h};
+                c.roundedRect(bar, 2);
                 c.setColour(colour(thumb));
                 c.fill();
                 continue;
