@@ -226,7 +226,9 @@ void SdlDisplay::connectThroughWakeWindow() {
 }
 
 DisplayCapabilities SdlDisplay::capabilities() {
-    connectThroughWakeWindow();
+    if (!x11_) {
+        connectThroughWakeWindow();
+    }
     return capabilities_;
 }
 
@@ -244,7 +246,9 @@ XWindowId SdlDisplay::x11Window(NativeWindowId window) const {
 }
 
 bool SdlDisplay::windowManagerRunning() {
-    connectThroughWakeWindow();
+    if (!x11_) {
+        connectThroughWakeWindow();
+    }
     return wm_->managed();
 }
 
