@@ -193,9 +193,9 @@ SdlDisplay::~SdlDisplay() {
 }
 
 // SDL's connection to the server is reached through one of its windows. The first window the
-// program makes serves, so that a program that shows a window at start makes no other; asked
-// before that, a hidden window serves instead. It also wakes SDL's waits (SDL waits without
-// polling only while it has a window to be woken through) once the program's windows are gone.
+// program makes serves, so that nothing else stands before its first frame; asked before that, a
+// hidden window serves instead. The hidden window also wakes SDL's waits (SDL waits without
+// polling only while it has a window to be woken through); it is made after the first frame.
 bool SdlDisplay::connect(SDL_Window* through) {
     if (x11_) {
         return true;
@@ -549,6 +549,11 @@ void SdlDisplay::present(NativeWindowId window, const gfx::Region& changed) {
         rects = {area.bounds()};
     }
     copyToWindowSurface(*n, rects);
+    // Once the first frame is out, the hidden window is made for the rest of the run, so that
+    // SDL always has a window to be woken through that no program window's end takes away.
+    if (wakeWindow_ == nullptr) {
+        connectThroughWakeWindow();
+    }
 }
 
 void SdlDisplay::presentAll(SdlWindow& n) {
