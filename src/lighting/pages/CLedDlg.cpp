@@ -4,6 +4,7 @@
 #include "lighting/model/ProfileEffect.h"
 #include "lighting/pages/CurrentColor.h"
 #include "lighting/pages/KeyActions.h"
+#include "lighting/pages/ListSwatch.h"
 #include "lighting/pages/ModeList.h"
 #include "lighting/preview/EffectColors.h"
 #include "platform/gfx/Painter.h"
@@ -508,6 +509,7 @@ void CLedDlg::syncModeList() {
             modeList.AddItem(item);
         }
         if (modeList.exists()) {
+            placeRowSwatches(modeList);
             modeList.SetTopItem(top);
             if (!modeItems_.empty()) {
                 modeList.SetSelection(std::min(selected, int(modeItems_.size()) - 1), false);
@@ -528,12 +530,12 @@ void CLedDlg::refreshModeSwatches() {
     }
     const LayerRecord& base = profile().baseLayer;
     for (int i = 0; i < int(modeItems_.size()); ++i) {
-        const ModeSwatch swatch = modeSwatch(base, modeItems_[std::size_t(i)]);
-        const std::int64_t fill = swatch.hasColor && !swatch.random ? swatch.color : -1;
         const BMPMENUINFO* shown = modeList.Item(i);
-        if (shown && shown->iconFill != fill) {
-            BMPMENUINFO item = *shown;
-            item.iconFill = fill;
+        if (!shown) {
+            continue;
+        }
+        BMPMENUINFO item = *shown;
+        if (setItemSwatch(item, modeSwatch(base, modeItems_[std::size_t(i)]))) {
             modeList.SetItem(i, item);
         }
     }

@@ -1,5 +1,6 @@
 #include "lighting/pages/CMultiLayerDlg.h"
 
+#include "lighting/pages/ListSwatch.h"
 #include "lighting/pages/ModeList.h"
 #include "lighting/preview/EffectColors.h"
 #include "platform/gfx/TextFormat.h"
@@ -37,8 +38,7 @@ BMPMENUINFO layerItem(const LayerRecord& layer, EffectCode code) {
         FunctionDisplayName(SkinStore::Process().Strings(), std::uint32_t(toInt(code))));
     item.itemData = toInt(code);
     item.enabled = 1;
-    const ModeSwatch swatch = modeSwatch(layer, code);
-    item.iconFill = swatch.hasColor && !swatch.random ? std::int64_t(swatch.color) : -1;
+    setItemSwatch(item, modeSwatch(layer, code));
     return item;
 }
 
@@ -145,6 +145,7 @@ void CMultiLayerDlg::rebuildList() {
     for (const EffectCode code : menu_.items) {
         list.AddItem(layerItem(*layer_, code));
     }
+    placeRowSwatches(list);
     if (menu_.selected >= 0) {
         list.SetSelection(menu_.selected, true);
     }
@@ -167,7 +168,7 @@ void CMultiLayerDlg::refreshSwatches() {
     for (int i = 0; i < int(menu_.items.size()); ++i) {
         const BMPMENUINFO fresh = layerItem(*layer_, menu_.items[std::size_t(i)]);
         const BMPMENUINFO* shown = list.Item(i);
-        if (shown && shown->iconFill != fresh.iconFill) {
+        if (shown && (shown->iconFill != fresh.iconFill || shown->iconMask != fresh.iconMask)) {
             list.SetItem(i, fresh);
         }
     }

@@ -332,6 +332,43 @@ TEST(LedPage, WithoutAKeyboardPagesLayersAndTheListStillWork) {
     EXPECT_TRUE(f.written().empty());
 }
 
+// Each row of the mode list shows its effect's colour in a swatch, follows the colour as it
+// changes, and shows no single colour while the effect's random colour is on.
+TEST(LedPage, ModeListRowsShowTheirEffectsColour) {
+    LedPage f(LedPage::Keyboard::NONE, "1366x768/", [](ProfileStore& store) {
+        modes(store, {EffectCode::STATIC, EffectCode::RIPPLE, EffectCode::OFF});
+        LayerRecord& base = store.profiles[0].baseLayer;
+        base.staticParams.color = makeColor(0x30, 0xB0, 0xD0);
+        base.rippleParams.color = makeColor(0x10, 0xE0, 0x20); // random colour on by default
+    });
+    const auto rowShows = [&](int item, Color color) {
+        f.h.pump();
+        const gfx::Surface shot = f.h.snapshot(*f.page->modeList.Row(item));
+        const gfx::Pixel wanted =
+            gfx::makePixel(255, colorRed(color), colorGreen(color), colorBlue(color));
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                if (shot.pixel(x, y) == wanted) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(rowShows(0, makeColor(0x30, 0xB0, 0xD0)));
+    EXPECT_FALSE(rowShows(1, makeColor(0x10, 0xE0, 0x20)));
+
+    f.chooseInList(EffectCode::STATIC);
+    f.page->post(WM_SLIDER_MOVED, 0x99, 1000);
+    f.h.pump();
+    EXPECT_TRUE(rowShows(0, makeColor(0x99, 0xB0, 0xD0)));
+    EXPECT_FALSE(rowShows(0, makeColor(0x30, 0xB0, 0xD0)));
+
+    f.chooseInList(EffectCode::RIPPLE);
+    f.click(f.page->effectPage(EffectCode::RIPPLE)->customButton);
+    EXPECT_TRUE(rowShows(1, makeColor(0x10, 0xE0, 0x20)));
+}
+
 TEST(LedPage, ModeListButtons) {
     LedPage f(LedPage::Keyboard::NONE, "1366x768/", [](ProfileStore& store) {
         modes(store, {EffectCode::STATIC, EffectCode::BREATH, EffectCode::OFF});
