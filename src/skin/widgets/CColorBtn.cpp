@@ -2,6 +2,8 @@
 
 #include "platform/gfx/Painter.h"
 
+#include <utility>
+
 namespace lumetta {
 
 void CColorBtn::SetSwatch(const gfx::Surface& shape, const gfx::Rect& source, int x, int y) {
@@ -18,20 +20,28 @@ void CColorBtn::SetSwatchColor(std::uint8_t red, std::uint8_t green, std::uint8_
     if (colorValid_ && color == swatchColor_) {
         return;
     }
-    gfx::Surface coloured = swatchShape_.clone();
-    for (int y = 0; y < coloured.height(); ++y) {
-        std::span<gfx::Pixel> row = coloured.row(y);
-        for (gfx::Pixel& px : row) {
-            const unsigned c = gfx::pixelRed(px);
-            if (c == 0) {
-                continue;
-            }
+    // Recoloured in place from the shape: a swatch is mostly runs of one coverage, so each pixel
+    // reuses the last result until the coverage changes.
+    if (swatch_.size() != swatchShape_.size()) {
+        swatch_ = swatchShape_.clone();
+    }
+    unsigned lastCoverage = 0;
+    gfx::Pixel lastPixel = 0;
+    for (int y = 0; y < swatchShape_.height(); ++y) {
+        std::span<const gfx::Pixel> shape = std::as_const(swatchShape_).row(y);
+        std::span<gfx::Pixel> out = swatch_.row(y);
+        for (std::size_t x = 0; x < shape.size(); ++x) {
             // Stored premultiplied, so the coverage c is both the alpha and the channels' scale.
-            px = gfx::makePixel(std::uint8_t(c), std::uint8_t(c * red / 255),
-                                std::uint8_t(c * green / 255), std::uint8_t(c * blue / 255));
+            const unsigned c = gfx::pixelRed(shape[x]);
+            if (c != lastCoverage) {
+                lastCoverage = c;
+                lastPixel =
+                    gfx::makePixel(std::uint8_t(c), std::uint8_t(c * red / 255),
+                                   std::uint8_t(c * green / 255), std::uint8_t(c * blue / 255));
+            }
+            out[x] = c == 0 ? shape[x] : lastPixel;
         }
     }
-    swatch_ = std::move(coloured);
     swatchColor_ = color;
     colorValid_ = true;
     if (repaintOnChange_) {
