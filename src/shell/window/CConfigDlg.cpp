@@ -14,6 +14,7 @@
 #include "platform/ui/MessageBox.h"
 #include "profiles/DebugLog.h"
 #include "profiles/ProfileFiles.h"
+#include "shell/window/NoticeText.h"
 #include "shell/window/ShellMessages.h"
 #include "skin/files/SkinRect.h"
 #include "skin/files/SkinStore.h"
@@ -36,19 +37,6 @@ constexpr gfx::SysColor WHITE = 0xFFFFFF;
 constexpr std::u16string_view TAB_KEYS[] = {u"BUTTON_LED", u"BUTTON_PROFILE", u"BUTTON_ABOUT"};
 constexpr core::MessageId WM_FIRST_FRAME = core::msg::FirstUser + 0x7F0;
 constexpr KeyboardIds KEYBOARD_IDS[] = {{0x04D9, 0x0203}, {0x04D9, 0x1203}};
-
-// The reason as the notice's extra text, on a line of its own. The notice's text takes "&" as
-// a mnemonic mark, so the command line's "&&" is doubled to show as written.
-std::u16string noticeText(const std::string& reason) {
-    std::u16string text = u"\n";
-    for (const char16_t c : os::utf8ToUtf16(reason)) {
-        text += c;
-        if (c == u'&') {
-            text += u'&';
-        }
-    }
-    return text;
-}
 
 } // namespace
 
