@@ -251,7 +251,7 @@ TEST(InfoDlg, ChecksThePackagedFirmwareAgainstTheKeyboards) {
     // The simulated keyboard runs 1.2 build 5.
     const struct {
         const char* name;
-        bool updater;
+        int updater; // 0 none, 1 with a package, 2 damaged
         bool answers;
         std::uint8_t major, minor;
         std::uint32_t build;
@@ -264,14 +264,20 @@ TEST(InfoDlg, ChecksThePackagedFirmwareAgainstTheKeyboards) {
         {"older", true, true, 1, 1, 9, CInfoDlg::NO_UPDATE, true, true, 0},
         {"no updater", false, true, 1, 2, 6, CInfoDlg::NO_IMAGE, false, true, 1},
         {"keyboard silent", true, false, 1, 2, 6, CInfoDlg::NO_IMAGE, false, true, 0},
+        {"damaged updater", 2, true, 1, 2, 6, CInfoDlg::NO_IMAGE, false, true, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         testing::InProcessKeyboard keyboard;
         keyboard.connected = row.answers;
         fs::remove_all(skin.root() / "Reflasher");
-        if (row.updater) {
+        if (row.updater == 1) {
             skin.writeUpdater(keyboard.state, row.major, row.minor, row.build);
+        } else if (row.updater == 2) {
+            // A program file without a package: the loader finds no firmware information.
+            fs::create_directories(skin.root() / "Reflasher");
+            std::ofstream(updaterPathIn(skin.root()), std::ios::binary)
+                << std::string(9000, '\x5A');
         }
         RecordingMessageSink messages;
         CInfoDlg info(keyboard, skin.root());
@@ -294,7 +300,7 @@ TEST(InfoDlg, ChecksThePackagedFirmwareAgainstTheKeyboards) {
         EXPECT_EQ(end, row.expected == CInfoDlg::UPDATE_DUE ? CInfoDlg::END_UPDATE_DECLINED
                                                             : CInfoDlg::END_NOTHING_TO_DO);
         EXPECT_EQ(messages.messages.size(), row.loaderMessages);
-        EXPECT_EQ(packageLine, row.updater ? u"Package V9.99" : u"Package ");
+        EXPECT_EQ(packageLine, row.updater == 1 ? u"Package V9.99" : u"Package ");
     }
 }
 

@@ -4,13 +4,10 @@
 #include "profiles/DebugLog.h"
 #include "shell/startup/CompanionNotice.h"
 
+#include "CompanionStandIn.h"
 #include "TestFolders.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <mutex>
-#include <thread>
 
 namespace lumetta {
 namespace {
@@ -18,44 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A stand-in for the outside companion: records every message it is sent.
-class Companion {
-public:
-    explicit Companion(const fs::path& folder)
-        : server_(os::EndpointServer::listen(folder, COMPANION_ENDPOINT)), thread_([this] {
-              while (!stop_) {
-                  server_->handleOne(
-                      [this](const os::EndpointMessage& m) {
-                          std::lock_guard lock(mutex_);
-                          seen_.push_back(m);
-                          return 0;
-                      },
-                      20ms);
-              }
-          }) {}
-    ~Companion() {
-        stop_ = true;
-        thread_.join();
-    }
-    std::vector<os::EndpointMessage> seen() {
-        std::lock_guard lock(mutex_);
-        return seen_;
-    }
-    // Posted messages arrive a moment later.
-    std::vector<os::EndpointMessage> waitFor(std::size_t count) {
-        for (int i = 0; i < 500 && seen().size() < count; ++i) {
-            std::this_thread::sleep_for(5ms);
-        }
-        return seen();
-    }
-
-private:
-    std::unique_ptr<os::EndpointServer> server_;
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    std::vector<os::EndpointMessage> seen_;
-    std::thread thread_;
-};
+using Companion = testing::CompanionStandIn;
 
 // The debug switch is process-wide and never goes off, so the whole sequence is one test.
 TEST(ConfiguratorStartup, SecondInstanceIsSilentFirstOneLogsAndTellsTheCompanion) {

@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +60,49 @@ public:
 private:
     bool active_ = false;
 };
+
+// The profile commands the host wrote to the simulated keyboard, from its report log, from
+// line `from` on: "select p", "name p" (SetProfileName), "read-name p", "commit", "reset" and
+// "mode m"; other commands are left out.
+std::vector<std::string> profileCommands(const KbsimProcess& keyboard, std::size_t from = 0) {
+    std::vector<std::string> commands;
+    std::ifstream log(keyboard.logPath());
+    std::size_t line = 0;
+    for (std::string text; std::getline(log, text); ++line) {
+        const auto at = text.find(" out ");
+        if (line < from || at == std::string::npos || text.size() < at + 5 + 10) {
+            continue;
+        }
+        const auto byte = [&](int i) {
+            return std::stoi(text.substr(at + 5 + 2 * i, 2), nullptr, 16);
+        };
+        const int command = byte(0), sub = byte(1);
+        const std::string index = std::to_string(byte(2));
+        if (command == 0x51 && sub == 0x00) {
+            commands.push_back("select " + std::to_string(byte(4)));
+        } else if (command == 0x51 && sub == 0x01) {
+            commands.push_back("name " + index);
+        } else if (command == 0x52 && sub == 0x01) {
+            commands.push_back("read-name " + index);
+        } else if (command == 0x50 && sub == 0x55) {
+            commands.push_back("commit");
+        } else if (command == 0x50 && sub == 0x10) {
+            commands.push_back("reset");
+        } else if (command == 0x41) {
+            commands.push_back("mode " + std::to_string(sub));
+        }
+    }
+    return commands;
+}
+
+std::size_t logLines(const KbsimProcess& keyboard) {
+    std::ifstream log(keyboard.logPath());
+    std::size_t lines = 0;
+    for (std::string text; std::getline(log, text);) {
+        ++lines;
+    }
+    return lines;
+}
 
 // A top-level window of the given type that is shown, or null.
 template <class T> T* shownWindow() {
@@ -344,6 +390,161 @@ TEST_F(ConfigDlgTest, TheLedAndProfilePagesFollowEachOthersProfile) {
     EXPECT_FALSE(window->ledPage.isVisible());
     EXPECT_TRUE(window->profilePage.isVisible());
     window->showPage(CConfigDlg::PAGE_LED);
+    EXPECT_TRUE(window->ledPage.isVisible());
+}
+
+} // namespace
+} // namespace lumetta
+
+namespace lumetta {
+namespace {
+
+TEST_F(ConfigDlgTest, AKeyboardPluggedInAfterTheStartIsReadAndReplacesTheNotice) {
+    KbsimProcess keyboard;
+    ASSERT_TRUE(keyboard.running());
+    keyboard.control("press-profile-key");
+    keyboard.control("unplug");
+    keyboard.exportRoots();
+    auto window = makeWindow();
+    ASSERT_TRUE(waitFor(h, [&] { return window->messageWindow() != nullptr; }));
+    const std::size_t before = logLines(keyboard);
+
+    keyboard.control("plug");
+    ASSERT_TRUE(waitFor(h, [&] { return idle(*window) && window->messageWindow() == nullptr; }));
+    EXPECT_FALSE(window->noKeyboardShown);
+    EXPECT_TRUE(window->ledPage.isVisible());
+    EXPECT_FALSE(window->loadingWindow.isVisible());
+    EXPECT_EQ(window->loadingWindow.Percent(), 100);
+    EXPECT_EQ(window->store().currentProfile, 1) << "the keyboard's profile";
+    EXPECT_TRUE(window->profilePage.profileButtons[1].GetChecked());
+    EXPECT_TRUE(window->store() == window->savedStore());
+    // All six profiles were read, in order, after the transfer mode was set.
+    std::vector<std::string> reads;
+    for (const std::string& c : profileCommands(keyboard, before)) {
+        if (c.starts_with("read-name") || c == "mode 3") {
+            reads.push_back(c);
+        }
+    }
+    EXPECT_EQ(reads,
+              (std::vector<std::string>{"mode 3", "read-name 0", "read-name 1", "read-name 2",
+                                        "read-name 3", "read-name 4", "read-name 5"}));
+
+    // Unplugged while idle: the configurator ends.
+    keyboard.control("unplug");
+    EXPECT_TRUE(waitFor(h, [&] { return !window->exists(); }));
+}
+
+TEST_F(ConfigDlgTest, AKeyboardInItsBootloaderOpensTheFirmwareWindowFirst) {
+    KbsimProcess keyboard;
+    ASSERT_TRUE(keyboard.running());
+    keyboard.exportRoots();
+    // EnterBootloader written straight to the command interface (report id 0, then 11 00).
+    {
+        const int fd = ::open((keyboard.dev() / "hidraw1").c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(fd, 0);
+        std::uint8_t report[65] = {0, 0x11, 0x00};
+        ASSERT_EQ(::write(fd, report, sizeof report), ssize_t(sizeof report));
+        ::close(fd);
+    }
+    ASSERT_TRUE(keyboard.waitForMode("bootloader"));
+    const std::size_t before = logLines(keyboard);
+
+    auto window = makeWindow();
+    int shown = 0;
+    bool mainHidden = false;
+    window->runFirmwareWindow = [&](CInfoDlg&) {
+        ++shown;
+        mainHidden = !window->isVisible();
+        return CInfoDlg::END_NOTHING_TO_DO;
+    };
+    // Whatever it ends with but an update, the configurator ends: there is nothing to edit.
+    EXPECT_TRUE(waitFor(h, [&] { return !window->exists(); }));
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(mainHidden) << "the firmware window stands alone";
+    EXPECT_TRUE(profileCommands(keyboard, before).empty()) << "no profile command went out";
+}
+
+TEST_F(ConfigDlgTest, SavingAllProfilesShowsEachStepAndCommitsEveryProfile) {
+    KbsimProcess keyboard;
+    ASSERT_TRUE(keyboard.running());
+    keyboard.exportRoots();
+    keyboard.control("press-profile-key");
+    auto window = makeWindow();
+    ASSERT_TRUE(waitFor(h, [&] { return idle(*window); }));
+    const std::size_t before = logLines(keyboard);
+
+    // One message is dispatched after each profile: six witnesses see the percentage there.
+    test::Recorder witness{"witness"};
+    witness.createTop(gfx::Rect::fromSize(0, 0, 10, 10));
+    std::vector<int> seen;
+    witness.onMessage = [&](ui::MessageId id, ui::WParam, ui::LParam) {
+        if (id == core::msg::FirstUser + 7) {
+            seen.push_back(window->progressWindow.isVisible() ? window->progressWindow.Percent()
+                                                              : -1);
+        }
+    };
+    window->post(WM_SAVE_TO_DEVICE, 0, 0);
+    for (int i = 0; i < 6; ++i) {
+        witness.post(core::msg::FirstUser + 7);
+    }
+    ASSERT_TRUE(waitFor(h, [&] { return seen.size() == 6 && idle(*window); }));
+    EXPECT_EQ(seen, (std::vector<int>{23, 36, 49, 62, 75, 88}));
+    EXPECT_EQ(window->progressWindow.Percent(), 100);
+    EXPECT_FALSE(window->progressWindow.isVisible());
+    EXPECT_TRUE(window->ledPage.isVisible());
+
+    // Per profile: select, name, (the upload), commit; at the end the current profile again.
+    std::vector<std::string> expected = {"mode 3"};
+    for (int p = 0; p < 6; ++p) {
+        const std::string n = std::to_string(p);
+        expected.insert(expected.end(), {"select " + n, "name " + n, "commit"});
+    }
+    expected.push_back("select 1");
+    // The LED page may preview the profile it shows afterwards.
+    std::vector<std::string> sent = profileCommands(keyboard, before);
+    sent.resize(std::min(sent.size(), expected.size()));
+    EXPECT_EQ(sent, expected);
+    for (int p = 0; p < 6; ++p) {
+        const auto live = keyboard.values("profile " + std::to_string(p));
+        const auto committed = keyboard.values("profile " + std::to_string(p) + " committed");
+        EXPECT_EQ(live.at("effect-list"), committed.at("effect-list")) << p;
+        EXPECT_EQ(live.at("key-colors-0"), committed.at("key-colors-0")) << p;
+    }
+    EXPECT_TRUE(window->store() == window->savedStore());
+}
+
+TEST_F(ConfigDlgTest, AResetRestoresTheProfileOnTheKeyboardAndReadsItBack) {
+    KbsimProcess keyboard;
+    ASSERT_TRUE(keyboard.running());
+    keyboard.exportRoots();
+    auto window = makeWindow();
+    ASSERT_TRUE(waitFor(h, [&] { return idle(*window); }));
+    // The profile was named and saved.
+    ProfileRecord& record = window->store().profiles[1];
+    std::copy_n(u"Desk", 5, record.name);
+    window->post(WM_SAVE_TO_DEVICE, 0, 0);
+    ASSERT_TRUE(waitFor(
+        h, [&] { return idle(*window) && keyboard.values("profile 1")["name"] == "Desk"; }));
+    const std::size_t before = logLines(keyboard);
+
+    window->post(WM_PROFILE_RESET, window->profilePage.handle().value(), 1);
+    ASSERT_TRUE(waitFor(h, [&] { return window->loadingWindow.isVisible(); }));
+    EXPECT_FALSE(window->tabButtons[0].isEnabled());
+    ASSERT_TRUE(waitFor(h, [&] { return idle(*window) && !window->loadingWindow.isVisible(); }));
+
+    // Reset on the keyboard, its name cleared, then only that profile read back.
+    const std::vector<std::string> sent = profileCommands(keyboard, before);
+    const std::vector<std::string> expected = {"select 1", "reset",    "name 1",
+                                               "mode 3",   "select 1", "read-name 1"};
+    ASSERT_GE(sent.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 6), expected);
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                            [](const std::string& c) { return c.starts_with("read-name"); }),
+              1);
+    EXPECT_EQ(keyboard.values("profile 1")["name"], "") << "the name was cleared";
+    EXPECT_EQ(window->store().profiles[1].name[0], 0);
+    EXPECT_TRUE(window->store() == window->savedStore()) << "a reset is no unsaved change";
+    EXPECT_EQ(window->loadingWindow.Percent(), 100);
     EXPECT_TRUE(window->ledPage.isVisible());
 }
 
