@@ -2,6 +2,7 @@
 // 1 ms frame after a request, inside the 3 ms pause the channel makes after every write, so a
 // transaction cannot take less than the pause; what matters is what the channel adds to it, and
 // the processor time it spends while it waits.
+#include "MeasuredChannel.h"
 #include "device/channel/CUSBDriver.h"
 #include "shell/session/DeviceSession.h"
 
@@ -27,30 +28,6 @@ double processCpuSeconds() {
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
-
-// A channel that also adds up the time its commands are meant to take: every prescribed pause,
-// pacing wait and sleep. The keyboard's answer lands inside the pause that follows each write,
-// so it adds nothing of its own.
-class MeasuredChannel : public CUSBDriver {
-public:
-    using CUSBDriver::CUSBDriver;
-
-    int Transact(CommandReport& report) override {
-        ++transactions;
-        return CUSBDriver::Transact(report);
-    }
-    void busyWait(std::chrono::microseconds span) override {
-        floor += span;
-        CUSBDriver::busyWait(span);
-    }
-    void sleep(std::chrono::milliseconds span) override {
-        floor += span;
-        CUSBDriver::sleep(span);
-    }
-
-    std::uint64_t transactions = 0;
-    std::chrono::microseconds floor{0};
-};
 
 // One simulated keyboard and one open channel for the whole run.
 struct Bench {

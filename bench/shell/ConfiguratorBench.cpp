@@ -2,11 +2,22 @@
 //  - start to the first frame of its main window (no keyboard attached) against a bare SDL
 //    program presenting one frame, run alternately (target: ratio <= 1.3);
 //  - idle CPU with a keyboard attached and all profiles read, over 10 s (target: <= 0.5 %);
-//  - resident memory at idle for each size folder (target: <= 150 MB at the largest).
+//  - resident memory at idle for each size folder (target: <= 150 MB at the largest);
+//  - arrival to the LED page ready, less the prescribed 1000 ms and 100 ms waits, against the
+//    wire floor of the same commands (target: ratio <= 1.10);
+//  - saving all six profiles against its floor (target: ratio <= 1.10).
+// The spans on the wire come from the simulated keyboard's report log (the monotonic clock); the
+// floors are the prescribed pauses of the same passes replayed on a measuring channel.
+#include "MeasuredChannel.h"
 #include "ProgramFolder.h"
 #include "e2e/display/ChildProcess.h"
 #include "e2e/display/XvfbServer.h"
 #include "support/KbsimProcess.h"
+
+#include "device/channel/LayoutType.h"
+#include "lighting/model/KeyMapLoader.h"
+#include "lighting/model/LayerDefaults.h"
+#include "shell/session/DeviceSession.h"
 
 #include <benchmark/benchmark.h>
 
@@ -198,6 +209,139 @@ void BM_Configurator_ResidentMemory(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Configurator_ResidentMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Times (seconds on the monotonic clock) of the reports the host wrote, from line `from` of the
+// simulated keyboard's log on.
+std::vector<double> requestTimes(const testing::KbsimProcess& keyboard, std::size_t from = 0) {
+    std::vector<double> times;
+    std::ifstream log(keyboard.logPath());
+    std::size_t line = 0;
+    for (std::string text; std::getline(log, text); ++line) {
+        if (line >= from && text.find(" out ") != std::string::npos) {
+            times.push_back(std::stod(text));
+        }
+    }
+    return times;
+}
+
+std::size_t logLines(const testing::KbsimProcess& keyboard) {
+    std::ifstream log(keyboard.logPath());
+    std::size_t lines = 0;
+    for (std::string text; std::getline(log, text);) {
+        ++lines;
+    }
+    return lines;
+}
+
+// The configurator's passes replayed on a measuring channel against a keyboard of their own,
+// for their floors: the arrival (the firmware information read by the about page and the
+// firmware check, the set-up, all six profiles, the end of the read) and the save of all six.
+struct Floors {
+    double arrivalMs = -1;
+    double saveMs = -1;
+    double saveFinalPauseMs = 100;
+};
+
+Floors replayFloors() {
+    Floors floors;
+    testing::KbsimProcess keyboard("us");
+    keyboard.exportRoots();
+    MeasuredChannel channel(linkedHidlinkApi(), 0);
+    channel.setDebugOutput([](std::string_view) {});
+    if (!keyboard.running() || !channel.Open()) {
+        return floors;
+    }
+    keyMapLoader().loadKeyMap(layoutTypeOf(channel.GetVersion()),
+                              fs::path(LUMETTA_STAGE_DIR) / "Skins" / "1366x768/", nullptr);
+    auto store = std::make_unique<ProfileStore>();
+    auto saved = std::make_unique<ProfileStore>();
+    resetProfileStore(*store, true);
+    DeviceSession session(channel, *store, *saved);
+    channel.floor = {};
+    for (int reader = 0; reader < 2; ++reader) {
+        FirmwareInfoBlock info{};
+        FirmwareRecordBlock record{};
+        std::uint32_t index = 0;
+        channel.ReadFirmwareInfo(info);
+        channel.ReadFirmwareRecord(0, record);
+        channel.ReadFirmwareVersionIndex(index);
+        channel.ReadFirmwareRecord(static_cast<std::uint8_t>(index), record);
+    }
+    session.setUpArrival();
+    session.readProfilesFromKeyboard(DeviceSession::ALL_PROFILES);
+    session.finishLoad(DeviceSession::ALL_PROFILES);
+    floors.arrivalMs = std::chrono::duration<double, std::milli>(channel.floor).count();
+    channel.floor = {};
+    session.saveToKeyboard();
+    floors.saveMs = std::chrono::duration<double, std::milli>(channel.floor).count();
+    return floors;
+}
+
+// Arrival to the LED page ready: from the first request of the arrival to the last one before
+// the keyboard hears nothing for a second, less the loading window's 1000 ms and 100 ms.
+void BM_Configurator_ArrivalToLedPage_Ratio(benchmark::State& state) {
+    if (!server().running()) {
+        state.SkipWithError(server().error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const Floors floors = replayFloors();
+        testing::KbsimProcess keyboard("us");
+        auto child = startReading(keyboard, {});
+        if (!child || floors.arrivalMs <= 0) {
+            state.SkipWithError("the configurator did not read the keyboard");
+            return;
+        }
+        const std::vector<double> times = requestTimes(keyboard);
+        const double span = (times.back() - times.front()) * 1000 - 1100;
+        state.counters["arrival_less_waits_ms"] = span;
+        state.counters["floor_ms"] = floors.arrivalMs;
+        state.counters["requests"] = static_cast<double>(times.size());
+        state.counters["ratio"] = span / floors.arrivalMs;
+
+        // Saving all six: the LED page's save button, the files and then the keyboard.
+        const std::size_t before = logLines(keyboard);
+        std::string ids;
+        server().xdotool({"search", "--name", "^Wrenfield_Lumetta_configure$"}, &ids);
+        std::string shell;
+        server().xdotool({"getwindowgeometry", "--shell", ids.substr(0, ids.find('\n'))}, &shell);
+        int x = 0, y = 0;
+        std::istringstream fields(shell);
+        for (std::string field; std::getline(fields, field);) {
+            if (field.starts_with("X=")) {
+                x = std::stoi(field.substr(2));
+            } else if (field.starts_with("Y=")) {
+                y = std::stoi(field.substr(2));
+            }
+        }
+        server().xdotool({"mousemove", std::to_string(x + 138), std::to_string(y + 666)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        server().xdotool({"click", "1"});
+        std::size_t seen = 0;
+        int still = 0;
+        const auto giveUp = Clock::now() + std::chrono::seconds(60);
+        while (still < 10 && Clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const std::size_t now = requestTimes(keyboard, before).size();
+            still = now == seen && now > 100 ? still + 1 : 0;
+            seen = now;
+        }
+        const std::vector<double> saving = requestTimes(keyboard, before);
+        if (saving.size() < 100) {
+            state.SkipWithError("the save did not reach the keyboard");
+            return;
+        }
+        // The last request is the return to the current profile; the pass's final 100 ms
+        // pause comes after it.
+        const double saveFloor = floors.saveMs - floors.saveFinalPauseMs;
+        const double saveSpan = (saving.back() - saving.front()) * 1000;
+        state.counters["save_ms"] = saveSpan;
+        state.counters["save_floor_ms"] = saveFloor;
+        state.counters["save_ratio"] = saveSpan / saveFloor;
+        child->stop();
+    }
+}
+BENCHMARK(BM_Configurator_ArrivalToLedPage_Ratio)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
