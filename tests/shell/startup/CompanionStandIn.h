@@ -5,6 +5,7 @@
 
 #include "platform/os/NamedEndpoint.h"
 #include "shell/startup/CompanionNotice.h"
+#include "support/PollUntil.h"
 
 #include <atomic>
 #include <chrono>
@@ -44,10 +45,7 @@ public:
     // Posted messages arrive a moment later: waits up to `limit` for `count` of them.
     std::vector<os::EndpointMessage>
     waitFor(std::size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(2500)) {
-        const auto giveUp = std::chrono::steady_clock::now() + limit;
-        while (seen().size() < count && std::chrono::steady_clock::now() < giveUp) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        pollUntil([&] { return seen().size() >= count; }, limit);
         return seen();
     }
 
