@@ -188,8 +188,10 @@ SdlDisplay::~SdlDisplay() {
     }
     wm_.reset();
     x11_.reset();
-    X11Extras::removeErrorFilter();
+    // Closing the connections reads the errors still on their way, such as a wake-up another
+    // thread sent to a window that has just gone: the filter stays until they are read.
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    X11Extras::removeErrorFilter();
 }
 
 // SDL's connection to the server is reached through one of its windows. The first window the
