@@ -70,8 +70,14 @@ bool Window::create(const CreateParams& params) {
     if (params.parent != nullptr) {
         attach(params.parent);
     } else {
-        owner_ = params.owner != nullptr ? params.owner->topLevel()->handle() : WindowHandle{};
-        desktop_->topLevelCreated(*this, params);
+        Window* ownerTop = params.owner != nullptr ? params.owner->topLevel() : nullptr;
+        owner_ = ownerTop != nullptr ? ownerTop->handle() : WindowHandle{};
+        // An owned window stays above its owner: one owned by a topmost window joins the topmost
+        // band, or a dialog opened over it would be hidden under it, out of reach of the mouse.
+        CreateParams placed = params;
+        placed.topmost = params.topmost || (ownerTop != nullptr && ownerTop->topmost_);
+        topmost_ = placed.topmost;
+        desktop_->topLevelCreated(*this, placed);
     }
     onCreate();
     if (exists() && params.visible) {

@@ -103,6 +103,11 @@ TEST(WindowRules, StackingAndTheFocusAfterTheActiveWindowGoes) {
          [](Windows& w) { w.at("O").raise(); },
          "P",
          "O P T"},
+        {"a window owned by a topmost window stays above it",
+         {{"T", nullptr, true}, {"D", "T"}, {"X"}},
+         [](Windows& w) { w.at("T").raise(); },
+         "X",
+         "X T D"},
         {"showing an owner again puts it under its owned window",
          {{"O"}, {"P", "O"}, {"X"}},
          [](Windows& w) {
