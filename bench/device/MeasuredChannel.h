@@ -17,7 +17,9 @@ public:
 
     int Transact(CommandReport& report) override {
         ++transactions;
-        return CUSBDriver::Transact(report);
+        const int result = CUSBDriver::Transact(report);
+        lastAnswered = std::chrono::steady_clock::now();
+        return result;
     }
     void busyWait(std::chrono::microseconds span) override {
         floor += span;
@@ -28,8 +30,20 @@ public:
         CUSBDriver::sleep(span);
     }
 
+    // The floor with one USB frame (1 ms) per transaction on top, for a keyboard that answers
+    // within the frame that follows each write.
+    std::chrono::microseconds floorWithFrames() const {
+        return floor + std::chrono::milliseconds(1) * transactions;
+    }
+    // Resets what the channel has added up, before the pass to be measured.
+    void restart() {
+        transactions = 0;
+        floor = {};
+    }
+
     std::uint64_t transactions = 0;
     std::chrono::microseconds floor{0};
+    std::chrono::steady_clock::time_point lastAnswered;
 };
 
 } // namespace lumetta

@@ -16,6 +16,8 @@
 #include "skin/widgets/WidgetMessages.h"
 #include "support/KbsimProcess.h"
 
+#include "MeasuredChannel.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -27,29 +29,6 @@
 
 namespace lumetta {
 namespace {
-
-// A channel that adds up what its commands are meant to take: every prescribed pause and one USB
-// frame per transaction.
-class MeasuredChannel : public CUSBDriver {
-public:
-    using CUSBDriver::CUSBDriver;
-    int Transact(CommandReport& report) override {
-        floor += std::chrono::milliseconds(1);
-        const int result = CUSBDriver::Transact(report);
-        lastAnswered = std::chrono::steady_clock::now();
-        return result;
-    }
-    void busyWait(std::chrono::microseconds span) override {
-        floor += span;
-        CUSBDriver::busyWait(span);
-    }
-    void sleep(std::chrono::milliseconds span) override {
-        floor += span;
-        CUSBDriver::sleep(span);
-    }
-    std::chrono::microseconds floor{0};
-    std::chrono::steady_clock::time_point lastAnswered;
-};
 
 struct Scene {
     test::UiHarness h{{2600, 1700}};
@@ -97,7 +76,7 @@ void BM_LedPageRedSliderMove(benchmark::State& state) {
         return;
     }
     Scene scene(&channel, EffectCode::STATIC);
-    channel.floor = {};
+    channel.restart();
     int position = 0;
     double wall = 0;
     for (auto _ : state) {
@@ -108,7 +87,8 @@ void BM_LedPageRedSliderMove(benchmark::State& state) {
         wall += std::chrono::duration<double, std::milli>(channel.lastAnswered - start).count();
         scene.h.pump();
     }
-    const double floor = std::chrono::duration<double, std::milli>(channel.floor).count();
+    const double floor =
+        std::chrono::duration<double, std::milli>(channel.floorWithFrames()).count();
     state.counters["wall_ms"] = wall / double(state.iterations());
     state.counters["floor_ms"] = floor / double(state.iterations());
     state.counters["ratio"] = wall / floor;

@@ -10,6 +10,8 @@
 
 #include "support/KbsimProcess.h"
 
+#include "MeasuredChannel.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -121,26 +123,6 @@ void BM_RubberBandMove(benchmark::State& state) {
 }
 BENCHMARK(BM_RubberBandMove);
 
-// A channel that adds up what its commands are meant to take: every prescribed pause and one USB
-// frame per transaction.
-class MeasuredChannel : public CUSBDriver {
-public:
-    using CUSBDriver::CUSBDriver;
-    int Transact(CommandReport& report) override {
-        floor += std::chrono::milliseconds(1);
-        return CUSBDriver::Transact(report);
-    }
-    void busyWait(std::chrono::microseconds span) override {
-        floor += span;
-        CUSBDriver::busyWait(span);
-    }
-    void sleep(std::chrono::milliseconds span) override {
-        floor += span;
-        CUSBDriver::sleep(span);
-    }
-    std::chrono::microseconds floor{0};
-};
-
 // Dragging the red slider under STATIC with the simulated keyboard attached: from the slider's
 // position to the last preview report written, against the floor of the reports it sends.
 void BM_SliderDragPreview(benchmark::State& state) {
@@ -174,7 +156,8 @@ void BM_SliderDragPreview(benchmark::State& state) {
         wall += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
     }
-    const double floor = std::chrono::duration<double, std::milli>(channel.floor).count();
+    const double floor =
+        std::chrono::duration<double, std::milli>(channel.floorWithFrames()).count();
     state.counters["wall_ms"] = wall / double(state.iterations());
     state.counters["floor_ms"] = floor / double(state.iterations());
     state.counters["ratio"] = wall / floor;
