@@ -98,9 +98,22 @@ private:
         if (error != nullptr) {
             g_error_free(error);
         }
-        ready.set_value(ok);
         if (ok) {
+            // Ready only once the loop runs: a quit asked before the loop starts would be lost,
+            // and the loop would then run for ever.
+            GSource* running = g_idle_source_new();
+            g_source_set_callback(
+                running,
+                [](gpointer data) -> gboolean {
+                    static_cast<std::promise<bool>*>(data)->set_value(true);
+                    return G_SOURCE_REMOVE;
+                },
+                &ready, nullptr);
+            g_source_attach(running, context);
+            g_source_unref(running);
             g_main_loop_run(loop_);
+        } else {
+            ready.set_value(false);
         }
         if (connection_ != nullptr) {
             g_dbus_connection_close_sync(connection_, nullptr, nullptr);
