@@ -1,12 +1,10 @@
 #include "platform/os/Utf16.h"
 
-#include <cstdint>
+#include "platform/os/Utf8.h"
 
 namespace lumetta::os {
 
 namespace {
-
-constexpr char32_t REPLACEMENT = 0xFFFD;
 
 bool isHighSurrogate(char16_t unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
@@ -23,70 +21,6 @@ void appendUtf16(std::u16string& out, char32_t code) {
     code -= 0x10000;
     out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
     out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-}
-
-void appendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-}
-
-// Decodes one UTF-8 sequence at text[pos]; returns the code point and advances pos. Overlong
-// forms, surrogates and values above U+10FFFF count as malformed and consume one byte.
-char32_t decodeUtf8(std::string_view text, std::size_t& pos) {
-    const auto lead = static_cast<std::uint8_t>(text[pos]);
-    int extra = 0;
-    char32_t code = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        code = lead & 0x1F;
-        minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        code = lead & 0x0F;
-        minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        code = lead & 0x07;
-        minimum = 0x10000;
-    } else {
-        ++pos;
-        return REPLACEMENT;
-    }
-    if (text.size() - pos <= static_cast<std::size_t>(extra)) {
-        ++pos;
-        return REPLACEMENT;
-    }
-    for (int i = 1; i <= extra; ++i) {
-        const auto next = static_cast<std::uint8_t>(text[pos + i]);
-        if ((next & 0xC0) != 0x80) {
-            ++pos;
-            return REPLACEMENT;
-        }
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        ++pos;
-        return REPLACEMENT;
-    }
-    pos += extra + 1;
-    return code;
 }
 
 } // namespace
@@ -112,7 +46,7 @@ std::string utf16ToUtf8(std::u16string_view text) {
             appendUtf8(out, code);
             ++i;
         } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
-            appendUtf8(out, REPLACEMENT);
+            appendUtf8(out, kReplacementCharacter);
         } else {
             appendUtf8(out, unit);
         }

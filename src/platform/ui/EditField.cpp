@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Painter.h"
 #include "platform/gfx/Text.h"
+#include "platform/os/Utf8.h"
 #include "platform/ui/ControlFont.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/SystemColors.h"
@@ -17,52 +18,6 @@ using namespace std::chrono_literals;
 constexpr auto kBlinkPeriod = 530ms;
 constexpr gfx::TextFormat kLineFormat = gfx::TextFormat::Left | gfx::TextFormat::VCenter |
                                         gfx::TextFormat::SingleLine | gfx::TextFormat::NoPrefix;
-
-std::u32string decode(const std::string& s) {
-    std::u32string out;
-    for (std::size_t i = 0; i < s.size();) {
-        auto c = static_cast<unsigned char>(s[i]);
-        int n = c < 0x80           ? 0
-                : (c >> 5) == 0x6  ? 1
-                : (c >> 4) == 0xE  ? 2
-                : (c >> 3) == 0x1E ? 3
-                                   : -1;
-        if (n < 0 || i + std::size_t(n) >= s.size() + (n == 0 ? 1 : 0)) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        char32_t cp = n == 0 ? c : c & (0x3F >> n);
-        for (int k = 1; k <= n; ++k) {
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i + std::size_t(k)]) & 0x3F);
-        }
-        out.push_back(cp);
-        i += std::size_t(n) + 1;
-    }
-    return out;
-}
-
-std::string encode(const std::u32string& s) {
-    std::string out;
-    for (char32_t c : s) {
-        if (c < 0x80) {
-            out.push_back(char(c));
-        } else if (c < 0x800) {
-            out.push_back(char(0xC0 | (c >> 6)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(char(0xE0 | (c >> 12)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(char(0xF0 | (c >> 18)));
-            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
 
 bool isWordChar(char32_t c) {
     return c != U' ' && c != U'\t';
@@ -93,7 +48,7 @@ bool EditField::create(Window& parent, const gfx::Rect& rect, int id, Style styl
 }
 
 void EditField::setText(const std::string& utf8) {
-    text_ = decode(utf8);
+    text_ = os::utf8ToCodePoints(utf8);
     caret_ = anchor_ = 0;
     scroll_ = 0;
     textChanged();
@@ -120,7 +75,7 @@ void EditField::setSelection(int start, int end) {
 }
 
 void EditField::replaceSelection(const std::string& utf8) {
-    if (insert(decode(utf8))) {
+    if (insert(os::utf8ToCodePoints(utf8))) {
         textChanged();
     }
 }
@@ -148,7 +103,7 @@ gfx::Rect EditField::caretRect() const {
 }
 
 void EditField::relayout() {
-    utf8_ = encode(text_);
+    utf8_ = os::codePointsToUtf8(text_);
     offsets_ = gfx::caretOffsets(font_, utf8_);
     if (offsets_.size() != text_.size() + 1) {
         // Keep one offset per position whatever the layout engine made of odd text.

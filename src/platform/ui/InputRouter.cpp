@@ -1,5 +1,6 @@
 #include "platform/ui/InputRouter.h"
 
+#include "platform/os/Utf8.h"
 #include "platform/ui/Desktop.h"
 
 #include <vector>
@@ -49,42 +50,6 @@ char32_t charForKey(int key, unsigned modifiers) {
         return char32_t(key - display::key::LetterA + 1);
     }
     return 0;
-}
-
-// UTF-8 to code points; a malformed byte becomes U+FFFD.
-std::vector<char32_t> codePoints(const std::string& text) {
-    std::vector<char32_t> out;
-    for (std::size_t i = 0; i < text.size();) {
-        auto c = static_cast<unsigned char>(text[i]);
-        int extra = c < 0x80           ? 0
-                    : (c >> 5) == 0x6  ? 1
-                    : (c >> 4) == 0xE  ? 2
-                    : (c >> 3) == 0x1E ? 3
-                                       : -1;
-        if (extra < 0 || i + std::size_t(extra) >= text.size() + (extra == 0 ? 1 : 0)) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            auto cc = static_cast<unsigned char>(text[i + std::size_t(k)]);
-            if ((cc & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += std::size_t(extra) + 1;
-    }
-    return out;
 }
 
 } // namespace
@@ -316,7 +281,7 @@ bool InputRouter::route(const display::DisplayEvent& event) {
         routeKey(event);
         return true;
     case Type::Text:
-        for (char32_t ch : codePoints(event.text)) {
+        for (char32_t ch : os::utf8ToCodePoints(event.text)) {
             routeChar(ch);
         }
         return true;

@@ -258,6 +258,16 @@ TEST(EditField, MaximumLengthAndDigitsOnly) {
     EXPECT_EQ(f.edit.text(), "cdef"); // no room: the selection went, nothing came in
 }
 
+TEST(EditField, MalformedTextIsKeptAsReplacementCharacters) {
+    // A cut-off sequence must not swallow the character after it.
+    EditFixture f;
+    f.edit.setText("a\xC3"
+                   "b\xE2\x82");
+    EXPECT_EQ(f.edit.length(), 5);
+    EXPECT_EQ(f.edit.text(), "a\xEF\xBF\xBD"
+                             "b\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
 TEST(EditField, LongTextScrollsToKeepTheCaretInView) {
     EditFixture f(60);
     f.h.click(f.edit, {5, 5});
