@@ -144,7 +144,11 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& error) {
 
 bool SdlDisplay::init(std::string& error) {
     setHints();
+    // Before SDL starts: SDL keeps the handler it finds and puts it back when it quits, before
+    // it closes its connections, which reads the errors still on their way.
+    X11Extras::installErrorFilter();
     if (!startVideo()) {
+        X11Extras::removeErrorFilter();
         error = std::string("no X server to show windows on (") + SDL_GetError() + ")";
         return false;
     }
@@ -154,9 +158,9 @@ bool SdlDisplay::init(std::string& error) {
         driver == nullptr || std::strcmp(driver, "x11") != 0) {
         error = "the SDL display needs an X server (X11 or XWayland)";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        X11Extras::removeErrorFilter();
         return false;
     }
-    X11Extras::installErrorFilter();
     started_ = true;
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL}) {
@@ -189,7 +193,8 @@ SdlDisplay::~SdlDisplay() {
     wm_.reset();
     x11_.reset();
     // Closing the connections reads the errors still on their way, such as a wake-up another
-    // thread sent to a window that has just gone: the filter stays until they are read.
+    // thread sent to a window that has just gone: the filter, which SDL puts back as the handler
+    // it found, stays until they are read.
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     X11Extras::removeErrorFilter();
 }
