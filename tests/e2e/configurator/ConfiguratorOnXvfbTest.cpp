@@ -9,15 +9,18 @@
 #include "ProgramFolder.h"
 #include "lighting/model/ProfileRecord.h"
 #include "profiles/ProfileFiles.h"
+#include "shell/startup/CompanionStandIn.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -73,13 +76,21 @@ std::optional<Geometry> waitForWindow(const XvfbServer& server, int width, int h
     return found;
 }
 
-void clickAt(const XvfbServer& server, int x, int y) {
+void moveTo(const XvfbServer& server, int x, int y) {
     ASSERT_EQ(server.xdotool({"mousemove", std::to_string(x), std::to_string(y)}), 0);
     const std::string expected = "x:" + std::to_string(x) + " y:" + std::to_string(y) + " ";
     ASSERT_TRUE(testing::pollUntil([&] {
         std::string where;
         return server.xdotool({"getmouselocation"}, &where) == 0 && where.starts_with(expected);
-    }));
+    })) << "the pointer never reached "
+        << x << "," << y;
+}
+
+void clickAt(const XvfbServer& server, int x, int y) {
+    moveTo(server, x, y);
+    if (::testing::Test::HasFatalFailure()) {
+        return;
+    }
     ASSERT_EQ(server.xdotool({"click", "1"}), 0);
 }
 
@@ -88,8 +99,159 @@ std::string readBytes(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The processes running the program file `program`: the ones the programs under test started
+// themselves (the updater, the configurator it starts again), which are no children of the test.
+// Each test has a program folder of its own, so no other test's processes are among them.
+std::set<pid_t> processesOf(const fs::path& program) {
+    std::set<pid_t> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::error_code gone;
+        if (fs::read_symlink(entry.path() / "exe", gone) == program) {
+            found.insert(static_cast<pid_t>(std::stoi(name)));
+        }
+    }
+    return found;
+}
+
+// The arguments a process was started with, its program first; empty once it has gone.
+std::vector<std::string> commandLineOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::vector<std::string> arguments;
+    for (std::string argument; std::getline(in, argument, '\0');) {
+        arguments.push_back(argument);
+    }
+    return arguments;
+}
+
+// The command line of the one process running `program`, once there is one.
+std::vector<std::string> waitForCommandLine(const fs::path& program) {
+    std::vector<std::string> arguments;
+    testing::pollUntil(
+        [&] {
+            const std::set<pid_t> running = processesOf(program);
+            arguments =
+                running.size() == 1 ? commandLineOf(*running.begin()) : std::vector<std::string>{};
+            return !arguments.empty();
+        },
+        30s, 50ms);
+    return arguments;
+}
+
+// Whether a window's picture is on the screen: more than one colour inside its rectangle.
+bool painted(const gfx::Surface& shot, const Geometry& window) {
+    if (shot.empty()) {
+        return false;
+    }
+    const unsigned first = rgbAt(shot, {window.x + 1, window.y + 1});
+    for (int y = window.y; y < window.y + window.height; y += 7) {
+        for (int x = window.x; x < window.x + window.width; x += 7) {
+            if (rgbAt(shot, {x, y}) != first) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool painted(const XvfbServer& server, const Geometry& window) {
+    return painted(server.screenshot(), window);
+}
+
+// The pixels of a rectangle of the screen, row by row; empty without a picture.
+std::vector<unsigned> pixelsIn(const gfx::Surface& shot, const Geometry& area) {
+    std::vector<unsigned> pixels;
+    if (shot.empty()) {
+        return pixels;
+    }
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            pixels.push_back(rgbAt(shot, {x, y}));
+        }
+    }
+    return pixels;
+}
+
+// Presses a skinned button of a window like a user: once the window is on the screen the pointer
+// goes onto the button, and when the button shows its hover look (so the window takes input and
+// the button is enabled) it is clicked. `button` is in the window's coordinates.
+void pressButton(const XvfbServer& server, const Geometry& window, const Geometry& button,
+                 const std::string& what) {
+    ASSERT_TRUE(testing::pollUntil([&] { return painted(server, window); }, 10s, 50ms))
+        << what << ": its window was never painted";
+    // From the screen's far corner, which no window covers, so that the button starts in its
+    // normal look.
+    moveTo(server, server.screen().width - 1, server.screen().height - 1);
+    if (::testing::Test::HasFatalFailure()) {
+        return;
+    }
+    const Geometry area{window.x + button.x, window.y + button.y, button.width, button.height};
+    const std::vector<unsigned> normal = pixelsIn(server.screenshot(), area);
+    ASSERT_FALSE(normal.empty()) << "no screenshot";
+    moveTo(server, area.x + area.width / 2, area.y + area.height / 2);
+    if (::testing::Test::HasFatalFailure()) {
+        return;
+    }
+    ASSERT_TRUE(testing::pollUntil(
+        [&] {
+            const std::vector<unsigned> now = pixelsIn(server.screenshot(), area);
+            return !now.empty() && now != normal;
+        },
+        10s, 100ms))
+        << what << " never showed its hover look: disabled, or the window takes no input";
+    ASSERT_EQ(server.xdotool({"click", "1"}), 0);
+}
+
+// The first visible window whose title matches the pattern, as its X id and place.
+std::optional<std::pair<std::string, Geometry>>
+waitForTitle(const XvfbServer& server, const std::string& pattern, std::chrono::seconds limit) {
+    std::optional<std::pair<std::string, Geometry>> found;
+    testing::pollUntil(
+        [&] {
+            std::string ids;
+            if (server.xdotool({"search", "--onlyvisible", "--name", pattern}, &ids) != 0 ||
+                ids.empty()) {
+                return false;
+            }
+            const std::string id = ids.substr(0, ids.find('\n'));
+            std::string shell;
+            if (server.xdotool({"getwindowgeometry", "--shell", id}, &shell) != 0) {
+                return false;
+            }
+            std::map<std::string, int> v;
+            std::istringstream fields(shell);
+            for (std::string field; std::getline(fields, field);) {
+                if (const auto eq = field.find('='); eq != std::string::npos) {
+                    v[field.substr(0, eq)] = std::atoi(field.c_str() + eq + 1);
+                }
+            }
+            found = {id, Geometry{v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]}};
+            return true;
+        },
+        limit, 100ms);
+    return found;
+}
+
+// Where the screenshots of a run go (looked at, and the good ones kept in the documentation).
+fs::path screenshotPath(const std::string& name) {
+    const fs::path folder = fs::path(LUMETTA_BINARY_DIR) / "test-output";
+    fs::create_directories(folder);
+    return folder / name;
+}
+
 // Places in the main window (1200 x 700) and its question (440 x 240).
 constexpr int MAIN_W = 1200, MAIN_H = 700, BAND_H = 96, QUESTION_W = 440, QUESTION_H = 240;
+// The firmware window (440 x 280); the updater's window (520 x 360) and its result window
+// (400 x 240).
+constexpr int INFO_W = 440, INFO_H = 280, UPDATER_W = 520, UPDATER_H = 360, RESULT_W = 400,
+              RESULT_H = 240;
+// Buttons in their windows.
+constexpr Geometry INFO_OK{96, 220, 116, 40}, INFO_UPDATE{228, 220, 116, 40},
+    QUESTION_OK{96, 180, 116, 40}, QUESTION_CANCEL{228, 180, 116, 40}, RESULT_OK{150, 184, 100, 36};
 
 class ConfiguratorOnXvfb : public ::testing::Test {
 protected:
@@ -99,14 +261,35 @@ protected:
         makeConfiguratorFolder(LUMETTA_STAGE_DIR, program());
         fs::create_directories(profiles());
         fs::create_directories(runtime());
+        fs::create_directories(runtime() / "Desktop");
+    }
+
+    void TearDown() override {
+        // The programs the programs under test started (the updater, the configurator it started
+        // again) are no children of the test: ended by their ids, whatever the test's outcome.
+        std::set<pid_t> left;
+        for (const fs::path& file :
+             {program() / "Lumetta", program() / "Reflasher" / "Reflasher"}) {
+            for (const pid_t pid : processesOf(file)) {
+                if (!lumetta || pid != lumetta->pid()) {
+                    ::kill(pid, SIGKILL);
+                    left.insert(pid);
+                }
+            }
+        }
+        EXPECT_TRUE(testing::pollUntil([&] {
+            return std::ranges::none_of(left, [](pid_t pid) { return ::kill(pid, 0) == 0; });
+        })) << "a program under test outlived its SIGKILL";
     }
 
     fs::path program() const { return work.path() / "program"; }
     fs::path config() const { return work.path() / "config"; }
     fs::path profiles() const { return config() / "Wrenfield" / "Lumetta"; }
     fs::path runtime() const { return work.path() / "run"; }
+    fs::path desktop() const { return runtime() / "Desktop"; }
 
-    void start() {
+    // Starts the configurator from its program folder; its windows are not waited for.
+    void launch() {
         std::vector<std::string> env = server.environment();
         env.push_back("HIDLINK_SYSFS_ROOT=" + keyboard.sysfs().string());
         env.push_back("HIDLINK_DEV_ROOT=" + keyboard.dev().string());
@@ -114,9 +297,17 @@ protected:
         env.push_back("XDG_CONFIG_HOME=" + config().string());
         env.push_back("HOME=" + runtime().string());
         env.push_back("LUMETTA_DISPLAY=sdl");
+        env.push_back("LUMETTA_FILE_DIALOG=builtin");
         std::string error;
         lumetta = ChildProcess::start({(program() / "Lumetta").string()}, env, error);
         ASSERT_TRUE(lumetta) << error;
+    }
+
+    void start() {
+        launch();
+        if (HasFatalFailure()) {
+            return;
+        }
         main = waitForWindow(server, MAIN_W, MAIN_H, 30s);
         ASSERT_TRUE(main) << "the main window did not appear";
     }
@@ -133,14 +324,21 @@ protected:
 
     void clickInMain(int x, int y) { clickAt(server, main->x + x, main->y + y); }
 
+    // Waits for a window of the size; none when it did not come within `limit`.
+    std::optional<Geometry> windowOfSize(int width, int height, std::chrono::seconds limit,
+                                         const std::string& what) {
+        const auto window = waitForWindow(server, width, height, limit);
+        EXPECT_TRUE(window) << "no " << what << " (" << width << " x " << height << ")";
+        return window;
+    }
+
     // Presses the close button and answers the question (OK or Cancel).
     void closeAndAnswer(bool confirm) {
         clickInMain(1170, 32);
         const auto question = waitForWindow(server, QUESTION_W, QUESTION_H, 10s);
         ASSERT_TRUE(question) << "no question";
-        // Let the overlay and the question paint before the click.
-        std::this_thread::sleep_for(200ms);
-        clickAt(server, question->x + (confirm ? 154 : 286), question->y + 200);
+        pressButton(server, *question, confirm ? QUESTION_OK : QUESTION_CANCEL,
+                    confirm ? "the question's OK" : "the question's Cancel");
     }
 
     XvfbServer server{{1366, 768}};
@@ -238,6 +436,178 @@ TEST_F(ConfiguratorOnXvfb, DamagedProfileFilesAndSettingsLoadAsDefaultsAndAreNot
     for (const auto& [file, bytes] : before) {
         EXPECT_EQ(readBytes(file), bytes) << file;
     }
+}
+
+// Types a file name into the built-in file dialog titled `title` and confirms it with Enter.
+void answerFileDialog(const XvfbServer& server, const std::string& title, const std::string& name,
+                      const fs::path& screenshot = {}) {
+    const auto dialog = waitForTitle(server, "^" + title + "$", 10s);
+    ASSERT_TRUE(dialog) << "no \"" << title << "\" dialog";
+    const auto& [id, place] = *dialog;
+    ASSERT_TRUE(testing::pollUntil([&] { return painted(server, place); }, 10s, 50ms))
+        << "the dialog was never painted";
+    // The program gives the shown dialog the keyboard focus; keys typed before go elsewhere.
+    ASSERT_TRUE(testing::pollUntil(
+        [&] {
+            std::string focused;
+            return server.xdotool({"getwindowfocus"}, &focused) == 0 &&
+                   focused.substr(0, focused.find('\n')) == id;
+        },
+        10s, 50ms))
+        << "the dialog never got the keyboard focus";
+    if (!screenshot.empty()) {
+        server.saveScreenshot(screenshot);
+    }
+    ASSERT_EQ(server.xdotool({"type", "--delay", "20", name}), 0);
+    ASSERT_EQ(server.xdotool({"key", "Return"}), 0);
+}
+
+TEST_F(ConfiguratorOnXvfb, AProfileExportedThroughTheBuiltInDialogImportsIntoAnotherProfile) {
+    start();
+    waitUntilRead();
+    const auto original = keyboard.values("profile 0");
+    ASSERT_TRUE(original.count("effect-list"));
+
+    // The profile page, export of the current profile (0): the dialog offers the desktop folder
+    // and the profile's caption, the caption selected, so typing replaces it.
+    clickInMain(588, 32);
+    clickInMain(992, 140);
+    answerFileDialog(server, "Save As", "Desk", screenshotPath("e2e-export-dialog.png"));
+    const fs::path exported = desktop() / "Desk.Prf";
+    ProfileRecord written{};
+    ASSERT_TRUE(testing::pollUntil(
+        [&] {
+            written = {};
+            if (!fs::exists(exported)) {
+                return false;
+            }
+            readProfileFile(exported, written);
+            return std::u16string(written.name) == u"Desk";
+        },
+        10s, 100ms))
+        << "no file carrying the name it was saved under at " << exported;
+    EXPECT_EQ(written.activeEffect, EffectCode::COLOR_WAVE)
+        << "the keyboard's profile 0 runs the wave";
+
+    // The third profile, then import of the file into it: the slot file holds what was
+    // exported, and the profile goes to the keyboard, where it now matches profile 0.
+    clickInMain(460, 64 + 264 + 34);
+    clickInMain(992, 216);
+    answerFileDialog(server, "Open", "Desk");
+    std::map<std::string, std::string> imported;
+    ASSERT_TRUE(testing::pollUntil(
+        [&] {
+            imported = keyboard.values("profile 2 committed");
+            return imported["name"] == "Desk";
+        },
+        20s, 100ms))
+        << "the imported profile never reached the keyboard";
+    for (const auto& [key, value] : original) {
+        if (key == "effect-list" || key == "selected-effect" || key.starts_with("entry-") ||
+            key.starts_with("key-colors-")) {
+            EXPECT_EQ(imported[key], value) << key << " of profile 2 after the import";
+        }
+    }
+    ProfileRecord slot{};
+    readProfileFile(profileFilePath(profiles(), 2), slot);
+    EXPECT_TRUE(slot == written) << "the slot file differs from the imported file";
+
+    // Export and import leave nothing unsaved: closing asks nothing.
+    ASSERT_TRUE(testing::pollUntil([&] { return windowsOfSize(server, MAIN_W, BAND_H).empty(); },
+                                   20s, 100ms));
+    clickInMain(1170, 32);
+    const auto code = lumetta->wait(20s);
+    ASSERT_TRUE(code) << "the configurator did not close";
+    EXPECT_EQ(*code, 0);
+}
+
+TEST_F(ConfiguratorOnXvfb, AnOlderKeyboardIsUpdatedAndTheUpdaterStartsTheConfiguratorAgain) {
+    // The staged updater, whose package (1.2 build 6) is newer than the keyboard's firmware.
+    fs::copy_file(fs::path(LUMETTA_STAGE_DIR) / "Reflasher" / "Reflasher",
+                  program() / "Reflasher" / "Reflasher", fs::copy_options::overwrite_existing);
+    const auto before = keyboard.values("state");
+    ASSERT_EQ(before.at("version"), "1.2.5");
+    testing::CompanionStandIn companion(runtime());
+    launch();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The arrival finds the update due: the firmware window (not the main window, which it
+    // hides) offers it; the question confirms it, and the configurator ends for the updater.
+    auto info = windowOfSize(INFO_W, INFO_H, 60s, "firmware window");
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(testing::pollUntil([&] { return painted(server, *info); }, 10s, 50ms));
+    server.saveScreenshot(screenshotPath("e2e-firmware-offer.png"));
+    pressButton(server, *info, INFO_UPDATE, "the firmware window's update button");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto question = windowOfSize(QUESTION_W, QUESTION_H, 10s, "update question");
+    ASSERT_TRUE(question);
+    pressButton(server, *question, QUESTION_OK, "the update question's OK");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto code = lumetta->wait(20s);
+    ASSERT_TRUE(code) << "the configurator did not close for the updater";
+    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(companion.waitFor(2),
+              (std::vector<os::EndpointMessage>{testing::CompanionStandIn::running(true),
+                                                testing::CompanionStandIn::running(false)}));
+
+    // The updater, started with "true" and the way back to the configurator, flashes at once;
+    // its bar fills, then the result window.
+    const fs::path updaterFile = program() / "Reflasher" / "Reflasher";
+    EXPECT_EQ(waitForCommandLine(updaterFile),
+              (std::vector<std::string>{updaterFile.string(), "true", "../Lumetta"}));
+    const auto updater = windowOfSize(UPDATER_W, UPDATER_H, 30s, "updater window");
+    ASSERT_TRUE(updater) << "the updater did not start";
+    std::optional<Geometry> result;
+    bool barSeen = false;
+    testing::pollUntil(
+        [&] {
+            const gfx::Surface shot = server.screenshot();
+            const unsigned rgb =
+                shot.empty() ? 0 : rgbAt(shot, {updater->x + 40, updater->y + 264});
+            if (!barSeen && ((rgb >> 16) & 0xFF) > 0x90 && ((rgb >> 8) & 0xFF) < 0x60) {
+                barSeen = server.saveScreenshot(screenshotPath("e2e-updater-flashing.png"));
+            }
+            result = waitForWindow(server, RESULT_W, RESULT_H, 0s);
+            return result.has_value();
+        },
+        60s, 100ms);
+    ASSERT_TRUE(result) << "the updater never showed its result";
+    ASSERT_TRUE(keyboard.waitForMode("firmware"));
+    const auto flashed = keyboard.values("state");
+    EXPECT_EQ(flashed.at("version"), "1.2.6");
+    EXPECT_EQ(flashed.at("version-text"), "V1.2 build 6");
+    EXPECT_NE(flashed.at("firmware-checksum"), before.at("firmware-checksum"));
+
+    // Its OK starts the configurator again with "true", which runs the check on the arrival:
+    // the firmware window again, now with nothing to offer, so its OK is enabled and goes on
+    // to reading the keyboard.
+    pressButton(server, *result, RESULT_OK, "the result window's OK");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(companion.waitFor(3, 30s).size(), 3u) << "the configurator did not start again";
+    const std::vector<std::string> again = waitForCommandLine(program() / "Lumetta");
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_TRUE(fs::equivalent(again[0], program() / "Lumetta")) << again[0];
+    EXPECT_EQ(again[1], "true");
+    EXPECT_TRUE(testing::pollUntil([&] { return processesOf(updaterFile).empty(); }, 10s, 100ms))
+        << "the updater did not end";
+    info = windowOfSize(INFO_W, INFO_H, 60s, "firmware window after the update");
+    ASSERT_TRUE(info);
+    pressButton(server, *info, INFO_OK, "the firmware window's OK after the update");
+    ASSERT_FALSE(HasFatalFailure());
+    main = windowOfSize(MAIN_W, MAIN_H, 30s, "main window after the firmware window");
+    ASSERT_TRUE(main);
+    waitUntilRead();
+    clickInMain(1170, 32);
+    EXPECT_EQ(companion.waitFor(4, 20s),
+              (std::vector<os::EndpointMessage>{testing::CompanionStandIn::running(true),
+                                                testing::CompanionStandIn::running(false),
+                                                testing::CompanionStandIn::running(true),
+                                                testing::CompanionStandIn::running(false)}))
+        << "each start and end told once, in order";
+    EXPECT_TRUE(
+        testing::pollUntil([&] { return processesOf(program() / "Lumetta").empty(); }, 20s, 100ms))
+        << "the configurator started by the updater did not end";
+    EXPECT_EQ(keyboard.values("state").at("led-mode"), "0") << "the keyboard was not put back";
 }
 
 } // namespace
