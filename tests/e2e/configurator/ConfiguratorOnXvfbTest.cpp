@@ -2,6 +2,7 @@
 // the simulated keyboard program: xdotool clicks like a user, the simulator's state and the
 // profile files are the witnesses.
 #include "e2e/display/ChildProcess.h"
+#include "e2e/display/ScreenWindows.h"
 #include "e2e/display/XvfbServer.h"
 #include "support/KbsimProcess.h"
 #include "support/PollUntil.h"
@@ -31,68 +32,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::KbsimProcess;
 using testing::TempFolder;
-
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// Visible top-level windows of the given size.
-std::vector<Geometry> windowsOfSize(const XvfbServer& server, int width, int height) {
-    std::string ids;
-    server.xdotool({"search", "--onlyvisible", "--name", ".*"}, &ids);
-    std::vector<Geometry> found;
-    std::istringstream lines(ids);
-    for (std::string id; std::getline(lines, id);) {
-        std::string shell;
-        if (id.empty() || server.xdotool({"getwindowgeometry", "--shell", id}, &shell) != 0) {
-            continue;
-        }
-        std::map<std::string, int> v;
-        std::istringstream fields(shell);
-        for (std::string field; std::getline(fields, field);) {
-            if (const auto eq = field.find('='); eq != std::string::npos) {
-                v[field.substr(0, eq)] = std::atoi(field.c_str() + eq + 1);
-            }
-        }
-        if (v["WIDTH"] == width && v["HEIGHT"] == height) {
-            found.push_back({v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]});
-        }
-    }
-    return found;
-}
-
-std::optional<Geometry> waitForWindow(const XvfbServer& server, int width, int height,
-                                      std::chrono::seconds limit) {
-    std::optional<Geometry> found;
-    testing::pollUntil(
-        [&] {
-            const auto all = windowsOfSize(server, width, height);
-            if (!all.empty()) {
-                found = all.front();
-            }
-            return found.has_value();
-        },
-        limit, 100ms);
-    return found;
-}
-
-void moveTo(const XvfbServer& server, int x, int y) {
-    ASSERT_EQ(server.xdotool({"mousemove", std::to_string(x), std::to_string(y)}), 0);
-    const std::string expected = "x:" + std::to_string(x) + " y:" + std::to_string(y) + " ";
-    ASSERT_TRUE(testing::pollUntil([&] {
-        std::string where;
-        return server.xdotool({"getmouselocation"}, &where) == 0 && where.starts_with(expected);
-    })) << "the pointer never reached "
-        << x << "," << y;
-}
-
-void clickAt(const XvfbServer& server, int x, int y) {
-    moveTo(server, x, y);
-    if (::testing::Test::HasFatalFailure()) {
-        return;
-    }
-    ASSERT_EQ(server.xdotool({"click", "1"}), 0);
-}
 
 std::string readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -142,40 +81,6 @@ std::vector<std::string> waitForCommandLine(const fs::path& program) {
     return arguments;
 }
 
-// Whether a window's picture is on the screen: more than one colour inside its rectangle.
-bool painted(const gfx::Surface& shot, const Geometry& window) {
-    if (shot.empty()) {
-        return false;
-    }
-    const unsigned first = rgbAt(shot, {window.x + 1, window.y + 1});
-    for (int y = window.y; y < window.y + window.height; y += 7) {
-        for (int x = window.x; x < window.x + window.width; x += 7) {
-            if (rgbAt(shot, {x, y}) != first) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-bool painted(const XvfbServer& server, const Geometry& window) {
-    return painted(server.screenshot(), window);
-}
-
-// The pixels of a rectangle of the screen, row by row; empty without a picture.
-std::vector<unsigned> pixelsIn(const gfx::Surface& shot, const Geometry& area) {
-    std::vector<unsigned> pixels;
-    if (shot.empty()) {
-        return pixels;
-    }
-    for (int y = area.y; y < area.y + area.height; ++y) {
-        for (int x = area.x; x < area.x + area.width; ++x) {
-            pixels.push_back(rgbAt(shot, {x, y}));
-        }
-    }
-    return pixels;
-}
-
 // Presses a skinned button of a window like a user: once the window is on the screen the pointer
 // goes onto the button, and when the button shows its hover look (so the window takes input and
 // the button is enabled) it is clicked. `button` is in the window's coordinates.
@@ -212,25 +117,11 @@ waitForTitle(const XvfbServer& server, const std::string& pattern, std::chrono::
     std::optional<std::pair<std::string, Geometry>> found;
     testing::pollUntil(
         [&] {
-            std::string ids;
-            if (server.xdotool({"search", "--onlyvisible", "--name", pattern}, &ids) != 0 ||
-                ids.empty()) {
-                return false;
+            const auto windows = visibleWindows(server, pattern);
+            if (!windows.empty()) {
+                found = windows.front();
             }
-            const std::string id = ids.substr(0, ids.find('\n'));
-            std::string shell;
-            if (server.xdotool({"getwindowgeometry", "--shell", id}, &shell) != 0) {
-                return false;
-            }
-            std::map<std::string, int> v;
-            std::istringstream fields(shell);
-            for (std::string field; std::getline(fields, field);) {
-                if (const auto eq = field.find('='); eq != std::string::npos) {
-                    v[field.substr(0, eq)] = std::atoi(field.c_str() + eq + 1);
-                }
-            }
-            found = {id, Geometry{v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]}};
-            return true;
+            return found.has_value();
         },
         limit, 100ms);
     return found;
@@ -332,6 +223,17 @@ protected:
         return window;
     }
 
+    // Presses the close button once the loading and progress bands have gone; with nothing
+    // unsaved the configurator ends at once, with 0.
+    void closeWithoutQuestion() {
+        ASSERT_TRUE(testing::pollUntil(
+            [&] { return windowsOfSize(server, MAIN_W, BAND_H).empty(); }, 20s, 100ms));
+        clickInMain(1170, 32);
+        const auto code = lumetta->wait(20s);
+        ASSERT_TRUE(code) << "the configurator did not close";
+        EXPECT_EQ(*code, 0);
+    }
+
     // Presses the close button and answers the question (OK or Cancel).
     void closeAndAnswer(bool confirm) {
         clickInMain(1170, 32);
@@ -403,12 +305,7 @@ TEST_F(ConfiguratorOnXvfb, AColourChangedOnTheLedPageIsSavedToTheKeyboardAndTheF
     readProfileFile(profileFilePath(profiles(), 0), onDisk);
     EXPECT_EQ(onDisk.activeEffect, EffectCode::STATIC);
     // Saved: closing asks nothing.
-    ASSERT_TRUE(testing::pollUntil([&] { return windowsOfSize(server, MAIN_W, BAND_H).empty(); },
-                                   20s, 100ms));
-    clickInMain(1170, 32);
-    const auto code = lumetta->wait(20s);
-    ASSERT_TRUE(code) << "the configurator did not close";
-    EXPECT_EQ(*code, 0);
+    closeWithoutQuestion();
 }
 
 TEST_F(ConfiguratorOnXvfb, DamagedProfileFilesAndSettingsLoadAsDefaultsAndAreNotOverwritten) {
@@ -429,10 +326,7 @@ TEST_F(ConfiguratorOnXvfb, DamagedProfileFilesAndSettingsLoadAsDefaultsAndAreNot
     start();
     waitUntilRead();
     // Nothing was changed: closing asks nothing and the files are as they were.
-    clickInMain(1170, 32);
-    const auto code = lumetta->wait(20s);
-    ASSERT_TRUE(code) << "the configurator did not close";
-    EXPECT_EQ(*code, 0);
+    closeWithoutQuestion();
     for (const auto& [file, bytes] : before) {
         EXPECT_EQ(readBytes(file), bytes) << file;
     }
@@ -513,12 +407,7 @@ TEST_F(ConfiguratorOnXvfb, AProfileExportedThroughTheBuiltInDialogImportsIntoAno
     EXPECT_TRUE(slot == written) << "the slot file differs from the imported file";
 
     // Export and import leave nothing unsaved: closing asks nothing.
-    ASSERT_TRUE(testing::pollUntil([&] { return windowsOfSize(server, MAIN_W, BAND_H).empty(); },
-                                   20s, 100ms));
-    clickInMain(1170, 32);
-    const auto code = lumetta->wait(20s);
-    ASSERT_TRUE(code) << "the configurator did not close";
-    EXPECT_EQ(*code, 0);
+    closeWithoutQuestion();
 }
 
 TEST_F(ConfiguratorOnXvfb, AnOlderKeyboardIsUpdatedAndTheUpdaterStartsTheConfiguratorAgain) {

@@ -3,6 +3,7 @@
 // success window appears, and its OK button starts the caller with "true".
 
 #include "e2e/display/ChildProcess.h"
+#include "e2e/display/ScreenWindows.h"
 #include "e2e/display/XvfbServer.h"
 #include "support/KbsimProcess.h"
 #include "support/PollUntil.h"
@@ -24,90 +25,6 @@ namespace {
 using testing::KbsimProcess;
 using testing::TempFolder;
 using namespace std::chrono_literals;
-
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// Every visible top-level window with its place on the screen.
-std::vector<std::pair<std::string, Geometry>> visibleWindows(const XvfbServer& server) {
-    std::string ids;
-    server.xdotool({"search", "--onlyvisible", "--name", ".*"}, &ids);
-    std::vector<std::pair<std::string, Geometry>> windows;
-    std::istringstream lines(ids);
-    for (std::string id; std::getline(lines, id);) {
-        std::string shell;
-        if (id.empty() || server.xdotool({"getwindowgeometry", "--shell", id}, &shell) != 0) {
-            continue;
-        }
-        std::map<std::string, int> values;
-        std::istringstream fields(shell);
-        for (std::string field; std::getline(fields, field);) {
-            const auto eq = field.find('=');
-            if (eq != std::string::npos) {
-                values[field.substr(0, eq)] = std::atoi(field.c_str() + eq + 1);
-            }
-        }
-        windows.push_back({id, {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]}});
-    }
-    return windows;
-}
-
-// Waits for a visible window of the given size.
-std::optional<Geometry> waitForWindow(const XvfbServer& server, int width, int height,
-                                      std::chrono::seconds limit) {
-    const auto giveUp = std::chrono::steady_clock::now() + limit;
-    do {
-        for (const auto& [id, g] : visibleWindows(server)) {
-            if (g.width == width && g.height == height) {
-                return g;
-            }
-        }
-        std::this_thread::sleep_for(100ms);
-    } while (std::chrono::steady_clock::now() < giveUp);
-    return std::nullopt;
-}
-
-// Clicks once the server has the pointer there, so the press lands where it was aimed.
-void clickAt(const XvfbServer& server, int x, int y) {
-    ASSERT_EQ(server.xdotool({"mousemove", std::to_string(x), std::to_string(y)}), 0);
-    const std::string expected = "x:" + std::to_string(x) + " y:" + std::to_string(y) + " ";
-    ASSERT_TRUE(testing::pollUntil([&] {
-        std::string where;
-        return server.xdotool({"getmouselocation"}, &where) == 0 && where.starts_with(expected);
-    })) << "the pointer never reached "
-        << x << "," << y;
-    ASSERT_EQ(server.xdotool({"click", "1"}), 0);
-}
-
-// Light pixels (the texts) inside a rectangle of the screen.
-int lightPixels(const gfx::Surface& shot, const Geometry& area) {
-    int light = 0;
-    for (int y = area.y; y < area.y + area.height; ++y) {
-        for (int x = area.x; x < area.x + area.width; ++x) {
-            const unsigned rgb = rgbAt(shot, {x, y});
-            light += ((rgb >> 16) & 0xFF) > 0xC0 && ((rgb >> 8) & 0xFF) > 0xC0;
-        }
-    }
-    return light;
-}
-
-// Whether a window's picture is on the screen: more than one colour inside its rectangle.
-bool painted(const XvfbServer& server, const Geometry& window) {
-    const gfx::Surface shot = server.screenshot();
-    if (shot.empty()) {
-        return false;
-    }
-    const unsigned first = rgbAt(shot, {window.x + 1, window.y + 1});
-    for (int y = window.y; y < window.y + window.height; y += 7) {
-        for (int x = window.x; x < window.x + window.width; x += 7) {
-            if (rgbAt(shot, {x, y}) != first) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
 
 TEST(ReflasherOnXvfb, ClickingUpdateFlashesAndOkStartsTheCaller) {
     XvfbServer server;
