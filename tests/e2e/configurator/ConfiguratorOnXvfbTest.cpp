@@ -23,7 +23,6 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <thread>
 
 namespace lumetta::test {
 namespace {
@@ -254,10 +253,18 @@ TEST_F(ConfiguratorOnXvfb, ReadRenameAskBeforeDiscardingAndPutTheKeyboardBack) {
     start();
     waitUntilRead();
 
-    // The profile page: rename the current profile (0) in place.
+    // The profile page, the current profile's (0) button checked in crimson; rename it in
+    // place: the editor takes the button's place, so the crimson goes.
+    const auto firstButtonIsCrimson = [&] {
+        const gfx::Surface shot = server.screenshot();
+        const unsigned rgb = shot.empty() ? 0 : rgbAt(shot, {main->x + 170, main->y + 164});
+        return ((rgb >> 16) & 0xFF) > 0x80 && ((rgb >> 8) & 0xFF) < 0x40 && (rgb & 0xFF) < 0x40;
+    };
     clickInMain(588, 32);
+    ASSERT_TRUE(testing::pollUntil(firstButtonIsCrimson, 10s, 50ms)) << "no profile page";
     clickInMain(992, 292);
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(testing::pollUntil([&] { return !firstButtonIsCrimson(); }, 10s, 50ms))
+        << "no editor over the profile's button";
     ASSERT_EQ(server.xdotool({"type", "--delay", "20", "Desk"}), 0);
     ASSERT_EQ(server.xdotool({"key", "Return"}), 0);
     EXPECT_TRUE(testing::pollUntil([&] { return keyboard.values("profile 0")["name"] == "Desk"; },
