@@ -702,7 +702,20 @@ void CBtnMenu::onButtonDown(ui::MouseButton button, gfx::Point p, unsigned keys)
 
 void CBtnMenu::paint(gfx::Painter& painter) {
     // Between and around the rows the menu shows its normal picture.
-    painter.copy(rowPictures_[0], {0, 0});
+    const gfx::Surface& normal = rowPictures_[0];
+    painter.copy(normal, {0, 0});
+    if (separateRowPictures) {
+        return;
+    }
+    // A row with no item shows the plain end of its band across its width: the picture under
+    // it is an empty row's look (a check box, say), which would offer an item that is not there.
+    for (const auto& row : rows_) {
+        const gfx::Rect r = row->rect();
+        if (row->visibleFlag() || r.width() <= 1) {
+            continue;
+        }
+        painter.stretch(normal, {r.right - 1, r.top, r.right, r.bottom}, r);
+    }
 }
 
 bool CBtnMenu::InCascade(const ui::Window* window) const {

@@ -126,6 +126,30 @@ TEST(BtnMenu, FewerItemsThanRowsShowNoBarAndDoNotScroll) {
     EXPECT_TRUE(f.sent(WM_MENU_SCROLLED).empty());
 }
 
+TEST(BtnMenu, RowsWithoutAnItemShowThePlainEndOfTheirBand) {
+    MenuFixture f(5);
+    // Each row's band of the normal picture: a light box at its start, plain after it.
+    constexpr gfx::Pixel kBox = 0xFFE0E0E0, kPlain = 0xFF303030;
+    for (int band = 0; band < 5; ++band) {
+        for (int y = band * kRow + 6; y < band * kRow + 14; ++y) {
+            for (int x = 2; x < 10; ++x) {
+                f.normal.setPixel(x, y, kBox);
+            }
+        }
+    }
+    f.menu.SetPictures({&f.normal, &f.over, &f.down, &f.disabled}, {0, 0, kWidth, 5 * kRow});
+    f.create();
+    f.menu.RemoveAllItems();
+    f.menu.AddItem(u"Only", 1);
+    f.menu.SetTopItem(0);
+    f.h.pump();
+    const gfx::Surface shot = f.h.snapshot(f.menu);
+    EXPECT_EQ(shot.pixel(5, 10), kBox) << "the row with an item keeps its look";
+    for (int band = 1; band < 5; ++band) {
+        EXPECT_EQ(shot.pixel(5, band * kRow + 10), kPlain) << "empty row " << band;
+    }
+}
+
 TEST(BtnMenu, ClicksReportByItemKind) {
     struct Row {
         const char* name;
