@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace lumetta::display {
@@ -202,6 +203,48 @@ TEST(HeadlessDisplay, IdleStepsRunBeforeTimeIsMovedOn) {
     d.startTextInput(0, {});
     d.typeText("a");
     EXPECT_EQ(d.pendingEvents(), 1u);
+}
+
+// A test waiting for a window that a timer shows polls with a step that queues itself again. The
+// loop then always has a step to run; unless time still reaches the timer, the poll spins for ever.
+TEST(HeadlessDisplay, AStepPollingForATimerLetsTimeReachIt) {
+    core::ManualClock clock;
+    HeadlessDisplay::Options options;
+    options.clock = &clock;
+    options.advanceClockWhenIdle = true;
+    HeadlessDisplay d(options);
+    const core::TimePoint start = clock.now();
+    const core::TimePoint timerDue = start + 50ms;
+    int polls = 0;
+    std::function<void()> poll = [&] {
+        ++polls;
+        if (clock.now() < timerDue) {
+            d.whenIdle(poll);
+        }
+    };
+    d.whenIdle(poll);
+    // The loop's idle waits, bounded: each gets the time left until the timer.
+    for (int turn = 0; turn < 50 && d.pendingSteps() > 0; ++turn) {
+        const core::Duration left = timerDue - clock.now();
+        d.waitEvents(left > core::Duration::zero() ? std::optional<core::Duration>(left)
+                                                   : std::nullopt);
+    }
+    EXPECT_EQ(d.pendingSteps(), 0u) << "the poll never saw the timer's time";
+    EXPECT_EQ(clock.now(), timerDue);
+    EXPECT_EQ(polls, 2);
+
+    // Steps queued by a step run without a timer too, and after the steps queued before them.
+    std::vector<int> order;
+    d.whenIdle([&] {
+        order.push_back(1);
+        d.whenIdle([&] { order.push_back(3); });
+    });
+    d.whenIdle([&] { order.push_back(2); });
+    for (int turn = 0; turn < 10 && d.pendingSteps() > 0; ++turn) {
+        d.waitEvents(std::nullopt);
+    }
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(clock.now(), timerDue);
 }
 
 TEST(HeadlessDisplay, WindowsAndTheScreenAreWrittenAsPng) {

@@ -317,12 +317,28 @@ void HeadlessDisplay::waitEvents(std::optional<core::Duration> timeout) {
         auto step = std::move(steps_.front());
         steps_.pop_front();
         woken_ = false;
+        // A step may run a modal loop of its own, whose steps run inside it.
+        const bool inStep = stepRunning_;
+        stepRunning_ = true;
         lock.unlock();
         step();
+        lock.lock();
+        stepRunning_ = inStep;
         return;
     }
     if (woken_) {
         woken_ = false;
+        return;
+    }
+    if (!laterSteps_.empty()) {
+        // Steps queued by a step (a test polling for a window) run at the next idle moment. When
+        // the loop is waiting for a timer, time reaches it first: the poll may be waiting for
+        // what the timer brings, and running it again at the same instant would spin for ever.
+        steps_.swap(laterSteps_);
+        if (timeout && options_.clock != nullptr && options_.advanceClockWhenIdle) {
+            lock.unlock();
+            options_.clock->advance(*timeout);
+        }
         return;
     }
     if (timeout && options_.clock != nullptr && options_.advanceClockWhenIdle) {
@@ -501,7 +517,7 @@ void HeadlessDisplay::requestClose(NativeWindowId window) {
 void HeadlessDisplay::whenIdle(std::function<void()> step) {
     {
         std::lock_guard lock(mutex_);
-        steps_.push_back(std::move(step));
+        (stepRunning_ ? laterSteps_ : steps_).push_back(std::move(step));
         woken_ = true;
     }
     wakeup_.notify_all();
@@ -509,7 +525,7 @@ void HeadlessDisplay::whenIdle(std::function<void()> step) {
 
 std::size_t HeadlessDisplay::pendingSteps() const {
     std::lock_guard lock(mutex_);
-    return steps_.size();
+    return steps_.size() + laterSteps_.size();
 }
 
 std::size_t HeadlessDisplay::pendingEvents() const {

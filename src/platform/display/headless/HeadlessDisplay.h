@@ -108,7 +108,10 @@ public:
     NativeWindowId windowAt(gfx::Point screen) const;
 
     // Runs step when the program's loop has nothing else to do: how a test answers a modal
-    // dialog from inside the loop that runs it. Steps run one per idle moment, in order.
+    // dialog from inside the loop that runs it. Steps run one per idle moment, in order. A step
+    // queued by a running step (a poll that queues itself again until a window shows) waits for
+    // the next idle moment after the current steps; with the clock moved on when idle, time
+    // reaches the next timer first, so a poll for what a timer brings sees it come.
     void whenIdle(std::function<void()> step);
     std::size_t pendingSteps() const;
     std::size_t pendingEvents() const;
@@ -154,6 +157,8 @@ private:
     bool woken_ = false;
     std::deque<DisplayEvent> events_;
     std::deque<std::function<void()>> steps_;
+    std::deque<std::function<void()>> laterSteps_; // queued while a step ran
+    bool stepRunning_ = false;
     std::map<NativeWindowId, Native> windows_;
     std::vector<NativeWindowId> order_; // bottom to top, as the program stacked them
     NativeWindowId nextId_ = 1;
