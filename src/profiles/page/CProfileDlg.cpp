@@ -253,7 +253,15 @@ void CProfileDlg::beginRename() {
     const gfx::Rect rect = button.rect();
     const XmlDoc& layout = SkinStore::Process().Layout();
     auto editor = std::make_unique<CRename>();
-    editor->SetBackgroundPicture(background, rect);
+    // Under the editor, the look of the button it stands in for: the current profile's is
+    // checked. The page's picture there is the unchecked face, light silver, on which the
+    // editor's white text cannot be read.
+    const gfx::Surface& checkedLook = button.LookPicture(CBitmapBtn::Look::Down);
+    if (!checkedLook.empty()) {
+        editor->SetBackgroundPicture(checkedLook, button.clientRect());
+    } else {
+        editor->SetBackgroundPicture(background, rect);
+    }
     editor->fontFace = SkinAttribute(layout, section, FIRST_PROFILE_KEY, u"FONT");
     const int size = SkinNumber(SkinAttribute(layout, section, FIRST_PROFILE_KEY, u"SIZE"));
     if (size > 0) {

@@ -254,16 +254,26 @@ TEST_F(ConfiguratorOnXvfb, ReadRenameAskBeforeDiscardingAndPutTheKeyboardBack) {
     waitUntilRead();
 
     // The profile page, the current profile's (0) button checked in crimson; rename it in
-    // place: the editor takes the button's place, so the crimson goes.
+    // place: the editor takes the button's place with the name selected (blue).
     const auto firstButtonIsCrimson = [&] {
         const gfx::Surface shot = server.screenshot();
         const unsigned rgb = shot.empty() ? 0 : rgbAt(shot, {main->x + 170, main->y + 164});
         return ((rgb >> 16) & 0xFF) > 0x80 && ((rgb >> 8) & 0xFF) < 0x40 && (rgb & 0xFF) < 0x40;
     };
+    const auto nameSelectedInTheEditor = [&] {
+        const gfx::Surface shot = server.screenshot();
+        for (int x = 180; x < 260 && !shot.empty(); ++x) {
+            const unsigned rgb = rgbAt(shot, {main->x + x, main->y + 194});
+            if ((rgb & 0xFF) > 0xA0 && ((rgb >> 16) & 0xFF) < 0x40) {
+                return true;
+            }
+        }
+        return false;
+    };
     clickInMain(588, 32);
     ASSERT_TRUE(testing::pollUntil(firstButtonIsCrimson, 10s, 50ms)) << "no profile page";
     clickInMain(992, 292);
-    ASSERT_TRUE(testing::pollUntil([&] { return !firstButtonIsCrimson(); }, 10s, 50ms))
+    ASSERT_TRUE(testing::pollUntil(nameSelectedInTheEditor, 10s, 50ms))
         << "no editor over the profile's button";
     ASSERT_EQ(server.xdotool({"type", "--delay", "20", "Desk"}), 0);
     ASSERT_EQ(server.xdotool({"key", "Return"}), 0);

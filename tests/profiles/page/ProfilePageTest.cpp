@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -213,6 +214,31 @@ TEST_F(ProfilePageTest, RenamingKeepsTheNameEverywhereOrRefusesIt) {
         }
         keyboard.state.profiles[row.profile].named = false;
     }
+}
+
+// The editor stands in for the current profile's button, which is checked: it keeps that look,
+// on which its white text reads (the page's picture there is the light, unchecked face).
+TEST_F(ProfilePageTest, TheRenameEditorKeepsTheCheckedLookUnderItsWhiteText) {
+    const CBitmapBtn& button = page.profileButtons[1];
+    ASSERT_TRUE(button.GetChecked());
+    const gfx::Surface checked = h.snapshot(button);
+    clickAction(CProfileDlg::ACTION_RENAME);
+    ASSERT_NE(page.editor(), nullptr);
+    h.type("Desk");
+    const gfx::Surface editing = h.snapshot(*page.editor());
+    ASSERT_EQ(editing.size(), checked.size());
+    // At the right end, away from the text and the caret.
+    const int x = checked.width() - 12;
+    const int y = checked.height() / 2;
+    EXPECT_EQ(editing.colorAt(x, y), checked.colorAt(x, y));
+    int white = 0;
+    for (int row = 0; row < editing.height(); ++row) {
+        for (int col = 0; col < editing.width(); ++col) {
+            const gfx::SysColor c = editing.colorAt(col, row);
+            white += std::min({gfx::sysRed(c), gfx::sysGreen(c), gfx::sysBlue(c)}) > 230 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 20) << "the typed name is not drawn in white";
 }
 
 TEST_F(ProfilePageTest, ExportWritesACopyNamedAfterTheFile) {
