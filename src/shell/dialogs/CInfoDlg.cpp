@@ -22,6 +22,8 @@ namespace lumetta {
 namespace {
 
 constexpr gfx::SysColor WHITE = 0xFFFFFF;
+// The version lines lie on the window's dark ground: the skin's light text colour there.
+constexpr gfx::SysColor LINE_TEXT = 0xEEEAE8;
 constexpr int TITLE_HEIGHT = 29;
 constexpr int TITLE_WEIGHT = 900;
 
@@ -92,6 +94,11 @@ bool CInfoDlg::onInitDialog() {
 }
 
 void CInfoDlg::CreateControls() {
+    for (CBitmapListBtn* line : {&softwareLine, &firmwareLine, &packageLine}) {
+        CBitmapBtn::CaptionColors colors = line->GetCaptionColors();
+        colors.normal = LINE_TEXT;
+        line->SetCaptionColors(colors);
+    }
     CreateSkinButton(softwareLine, section, u"STR_VER_SW", context, *this,
                      {.readText = true, .textFormat = 1});
     CreateSkinButton(firmwareLine, section, u"STR_VER_FW", context, *this,
