@@ -183,12 +183,17 @@ TEST(HeadlessDisplay, ScreenComposesShapesKeysAndAlphaInStackingOrder) {
     EXPECT_EQ(d.composeScreen().colorAt(15, 5), gfx::sysColor(0, 0, 255));
 }
 
-TEST(HeadlessDisplay, IdleStepsRunBeforeTimeIsMovedOn) {
-    core::ManualClock clock;
+// A display on a manual clock that it moves on when the loop has nothing to do.
+HeadlessDisplay::Options timeMovedWhenIdle(core::ManualClock& clock) {
     HeadlessDisplay::Options options;
     options.clock = &clock;
     options.advanceClockWhenIdle = true;
-    HeadlessDisplay d(options);
+    return options;
+}
+
+TEST(HeadlessDisplay, IdleStepsRunBeforeTimeIsMovedOn) {
+    core::ManualClock clock;
+    HeadlessDisplay d(timeMovedWhenIdle(clock));
     core::TimePoint start = clock.now();
     int ran = 0;
     d.whenIdle([&] { ++ran; });
@@ -209,10 +214,7 @@ TEST(HeadlessDisplay, IdleStepsRunBeforeTimeIsMovedOn) {
 // loop then always has a step to run; unless time still reaches the timer, the poll spins for ever.
 TEST(HeadlessDisplay, AStepPollingForATimerLetsTimeReachIt) {
     core::ManualClock clock;
-    HeadlessDisplay::Options options;
-    options.clock = &clock;
-    options.advanceClockWhenIdle = true;
-    HeadlessDisplay d(options);
+    HeadlessDisplay d(timeMovedWhenIdle(clock));
     const core::TimePoint start = clock.now();
     const core::TimePoint timerDue = start + 50ms;
     int polls = 0;

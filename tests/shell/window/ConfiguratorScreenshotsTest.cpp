@@ -213,6 +213,18 @@ protected:
     }
     // The same without handling anything first (in the middle of a pass).
     gfx::Surface asShown(CConfigDlg& window) { return h.screen().crop(window.screenRect()); }
+    // A band in the middle of its pass: along the bottom of the main window, full width, with
+    // the pages hidden.
+    gfx::Surface bandShot(CConfigDlg& window, const ui::Window& band, const SizeCase& size,
+                          const std::string& name) {
+        gfx::Surface shot = asShown(window);
+        save(shot, size, name, size.main);
+        const gfx::Rect r = within(band, window);
+        EXPECT_EQ(r.bottom, size.main.height) << name;
+        EXPECT_EQ(r.width(), size.main.width) << name;
+        EXPECT_FALSE(window.ledPage.isVisible()) << name;
+        return shot;
+    }
 
     // Runs `step` inside the loop that runs the window `find` gives, once it is shown and its
     // first frame is on the screen.
@@ -299,12 +311,7 @@ TEST_F(ConfiguratorScreenshots, WithTheSimulatedKeyboard) {
                     return false;
                 }
                 loadingPercent = window->loadingWindow.Percent();
-                const gfx::Surface shot = asShown(*window);
-                save(shot, size, "loading-band", size.main);
-                const gfx::Rect band = within(window->loadingWindow, *window);
-                EXPECT_EQ(band.bottom, size.main.height);
-                EXPECT_EQ(band.width(), size.main.width);
-                EXPECT_FALSE(window->ledPage.isVisible());
+                bandShot(*window, window->loadingWindow, size, "loading-band");
                 return true;
             });
         };
@@ -454,11 +461,9 @@ TEST_F(ConfiguratorScreenshots, WithTheSimulatedKeyboard) {
                 return false;
             }
             savePercent = window->progressWindow.Percent();
-            const gfx::Surface shot = asShown(*window);
-            save(shot, size, "progress-band", size.main);
+            const gfx::Surface shot =
+                bandShot(*window, window->progressWindow, size, "progress-band");
             const gfx::Rect band = within(window->progressWindow, *window);
-            EXPECT_EQ(band.bottom, size.main.height);
-            EXPECT_EQ(band.width(), size.main.width);
             // The bar's fill: crimson, along the row that has most, as far as the percentage.
             int filled = 0;
             for (int y = band.top; y < band.bottom; ++y) {
