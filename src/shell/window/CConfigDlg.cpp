@@ -457,9 +457,16 @@ int CConfigDlg::showFirmwareInfo(CommandCatalogue& channel) {
     }
     writeLog("Exit Show Info");
     if (end == CInfoDlg::END_UPDATE_CHOSEN) {
-        updaterStarted = true;
-        startUpdater(updaterPathIn(settings_.programFolder), settings_.programFile, startProgram);
-        post(ui::msg::Close);
+        if (startUpdater(updaterPathIn(settings_.programFolder), settings_.programFile,
+                         startProgram)) {
+            updaterStarted = true;
+            post(ui::msg::Close);
+        } else {
+            // Closing now would leave the user with neither program: say so and stay.
+            writeLog("Updater not started");
+            ask(u"WarnDlg_OK", u"UPDATER_NOT_STARTED", false);
+            end = CInfoDlg::END_NOTHING_TO_DO;
+        }
     }
     return end;
 }

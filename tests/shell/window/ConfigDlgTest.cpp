@@ -464,6 +464,47 @@ TEST_F(ConfigDlgTest, AKeyboardInItsBootloaderOpensTheFirmwareWindowFirst) {
     EXPECT_TRUE(profileCommands(keyboard, before).empty()) << "no profile command went out";
 }
 
+TEST_F(ConfigDlgTest, AnUpdateHandsOverOnlyWhenTheUpdaterStarted) {
+    struct Row {
+        const char* what;
+        bool starts;
+    } rows[] = {{"the updater starts: the configurator closes", true},
+                {"it cannot be started: the user is told and the configurator stays", false}};
+    for (const Row& r : rows) {
+        KbsimProcess keyboard; // firmware 1.2 build 5, one behind the staged package
+        ASSERT_TRUE(keyboard.running());
+        keyboard.exportRoots();
+        fs::create_directories(work.path() / "Reflasher");
+        fs::copy_file(fs::path(LUMETTA_STAGE_DIR) / "Reflasher" / "Reflasher",
+                      work.path() / "Reflasher" / "Reflasher",
+                      fs::copy_options::overwrite_existing);
+        auto window = makeWindow();
+        window->runFirmwareWindow = [](CInfoDlg&) { return CInfoDlg::END_UPDATE_CHOSEN; };
+        std::vector<std::filesystem::path> started;
+        window->startProgram = [&](const fs::path& program, const std::vector<std::string>&,
+                                   const fs::path&) {
+            started.push_back(program);
+            return r.starts;
+        };
+        std::vector<std::u16string> told;
+        window->runMessage = [&](CWarnDlg& message) {
+            told.push_back(message.messageKey());
+            return CWarnDlg::END_CONFIRMED;
+        };
+        if (r.starts) {
+            ASSERT_TRUE(waitFor(h, [&] { return !window->exists(); })) << r.what;
+            EXPECT_TRUE(told.empty()) << r.what;
+        } else {
+            ASSERT_TRUE(waitFor(h, [&] { return idle(*window); })) << r.what;
+            EXPECT_TRUE(window->exists()) << r.what;
+            EXPECT_FALSE(window->updaterStarted) << r.what;
+            EXPECT_EQ(told, std::vector<std::u16string>{u"UPDATER_NOT_STARTED"}) << r.what;
+        }
+        EXPECT_EQ(started, std::vector<fs::path>{work.path() / "Reflasher" / "Reflasher"})
+            << r.what;
+    }
+}
+
 TEST_F(ConfigDlgTest, SavingAllProfilesShowsEachStepAndCommitsEveryProfile) {
     KbsimProcess keyboard;
     ASSERT_TRUE(keyboard.running());

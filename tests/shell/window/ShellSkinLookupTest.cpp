@@ -98,7 +98,8 @@ void useEveryWindow(test::UiHarness& h, const std::string& size, CaptionSizes& c
         {u"WarnDlg", u"NO_SAVE"},
         {u"WarnDlg", u"FW_UPDATES"},
         {u"WarnDlg2", u"SET_DEFAULT"},
-        {u"WarnDlg_OK", u"NAME_ERROR_WARN"}};
+        {u"WarnDlg_OK", u"NAME_ERROR_WARN"},
+        {u"WarnDlg_OK", u"UPDATER_NOT_STARTED"}};
     for (const auto& [section, key] : questions) {
         CWarnDlg question;
         question.setSections(section, section);

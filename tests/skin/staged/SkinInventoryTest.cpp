@@ -223,8 +223,8 @@ std::vector<Lookup> inventory() {
         {Strings, "InfoDlg", "STR_VER_FW"},
         {Strings, "InfoDlg", "STR_VER_UPDATE"},
     };
-    for (const char* message :
-         {"NO_SAVE", "NO_KEYBOARD", "FW_UPDATES", "SET_DEFAULT", "NAME_ERROR_WARN"}) {
+    for (const char* message : {"NO_SAVE", "NO_KEYBOARD", "FW_UPDATES", "SET_DEFAULT",
+                                "NAME_ERROR_WARN", "UPDATER_NOT_STARTED"}) {
         for (const char* key : {"STR_TITLE", "STR_WARN"}) {
             rows.push_back({Doc::Strings, message, key});
             rows.push_back({Doc::Layout, message, key, Form::Rect});
@@ -259,10 +259,12 @@ struct PictureOf {
 };
 
 PictureOf pictureOf(const std::string& section, const testing::SizeFolder& size) {
-    static const std::map<std::string, std::string> messages = {{"NO_SAVE", "WarnDlg"},
-                                                                {"FW_UPDATES", "WarnDlg"},
-                                                                {"SET_DEFAULT", "WarnDlg2"},
-                                                                {"NAME_ERROR_WARN", "WarnDlg_OK"}};
+    static const std::map<std::string, std::string> messages = {
+        {"NO_SAVE", "WarnDlg"},
+        {"FW_UPDATES", "WarnDlg"},
+        {"SET_DEFAULT", "WarnDlg2"},
+        {"NAME_ERROR_WARN", "WarnDlg_OK"},
+        {"UPDATER_NOT_STARTED", "WarnDlg_OK"}};
     const auto message = messages.find(section);
     const std::string own = message == messages.end() ? section : message->second;
     if (own == "WarnDlg" || own == "WarnDlg2" || own == "WarnDlg_OK" || own == "InfoDlg") {
