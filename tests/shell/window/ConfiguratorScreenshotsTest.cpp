@@ -440,6 +440,13 @@ TEST_F(ConfiguratorScreenshots, WithTheSimulatedKeyboard) {
         h.key(display::key::Return);
         EXPECT_EQ(page.editor(), nullptr);
 
+        // The message when the chosen update's updater cannot be started.
+        window->runFirmwareWindow = [](CInfoDlg&) { return CInfoDlg::END_UPDATE_CHOSEN; };
+        window->startProgram = [](const auto&, const auto&, const auto&) { return false; };
+        answer("updater-not-started-message", u"UPDATER_NOT_STARTED", false);
+        EXPECT_EQ(window->showFirmwareInfo(window->link().channel()), CInfoDlg::END_NOTHING_TO_DO);
+        EXPECT_TRUE(window->isVisible());
+
         const ProfileStore before = window->store();
         window->store().profiles[current].baseLayer.staticParams.color ^= 0xFF;
         answer("no-save-question", u"NO_SAVE", true);
@@ -481,7 +488,7 @@ TEST_F(ConfiguratorScreenshots, WithTheSimulatedKeyboard) {
         window->post(ui::msg::Close);
         ASSERT_TRUE(waitFor([&] { return !window->exists(); }));
     }
-    EXPECT_EQ(saved, 3 * 11);
+    EXPECT_EQ(saved, 3 * 12);
 }
 
 } // namespace
