@@ -42,6 +42,7 @@ struct OpaqueView {
 
 Painter::Painter(Surface& target) : target_(target) {
     if (!target.empty()) {
+        target.detach();
         cr_ = cairo_create(target.native());
         state_.clip = target.bounds();
         applyAntialias();

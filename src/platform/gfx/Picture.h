@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -38,6 +39,11 @@ struct LoadedPicture {
 // alpha are opaque.
 LoadedPicture loadPicture(std::span<const std::uint8_t> bytes, const PictureLimits& limits = {});
 LoadedPicture loadPictureFile(const std::filesystem::path& path, const PictureLimits& limits = {});
+
+// The size loadPicture would give, read from the header of a PNG or JPEG without decoding it
+// (other formats are decoded); none when that header, or the other picture, does not read.
+std::optional<Size> pictureSize(std::span<const std::uint8_t> bytes);
+std::optional<Size> pictureFileSize(const std::filesystem::path& path);
 
 const char* pictureErrorName(PictureError error);
 

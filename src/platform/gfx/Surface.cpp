@@ -7,6 +7,17 @@
 
 namespace lumetta::gfx {
 
+// The pixels one or more surfaces share; the cairo surface goes when the last of them does.
+struct Surface::Pixels {
+    explicit Pixels(cairo_surface_t* s) : surface(s) {}
+    ~Pixels() { cairo_surface_destroy(surface); }
+    Pixels(const Pixels&) = delete;
+    Pixels& operator=(const Pixels&) = delete;
+
+    cairo_surface_t* surface;
+    bool sealed = false;
+};
+
 Surface::Surface(int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) {
         return;
@@ -16,11 +27,7 @@ Surface::Surface(int width, int height) {
         cairo_surface_destroy(s);
         return;
     }
-    surface_ = s;
-    width_ = width;
-    height_ = height;
-    stride_ = cairo_image_surface_get_stride(s) / 4;
-    data_ = reinterpret_cast<Pixel*>(cairo_image_surface_get_data(s));
+    adopt(std::make_shared<Pixels>(s));
 }
 
 Surface Surface::over(Pixel* pixels, int width, int height, int stride) {
@@ -35,28 +42,31 @@ Surface Surface::over(Pixel* pixels, int width, int height, int stride) {
         cairo_surface_destroy(s);
         return out;
     }
-    out.surface_ = s;
-    out.width_ = width;
-    out.height_ = height;
-    out.stride_ = stride;
-    out.data_ = pixels;
+    out.adopt(std::make_shared<Pixels>(s));
     return out;
 }
 
-Surface::~Surface() {
-    if (surface_ != nullptr) {
-        cairo_surface_destroy(surface_);
-    }
+void Surface::adopt(std::shared_ptr<Pixels> pixels) {
+    cairo_surface_t* s = pixels->surface;
+    pixels_ = std::move(pixels);
+    surface_ = s;
+    width_ = cairo_image_surface_get_width(s);
+    height_ = cairo_image_surface_get_height(s);
+    stride_ = cairo_image_surface_get_stride(s) / 4;
+    data_ = reinterpret_cast<Pixel*>(cairo_image_surface_get_data(s));
 }
 
+Surface::~Surface() = default;
+
 Surface::Surface(Surface&& other) noexcept
-    : surface_(std::exchange(other.surface_, nullptr)), width_(std::exchange(other.width_, 0)),
-      height_(std::exchange(other.height_, 0)), stride_(std::exchange(other.stride_, 0)),
-      data_(std::exchange(other.data_, nullptr)) {}
+    : pixels_(std::move(other.pixels_)), surface_(std::exchange(other.surface_, nullptr)),
+      width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
+      stride_(std::exchange(other.stride_, 0)), data_(std::exchange(other.data_, nullptr)) {}
 
 Surface& Surface::operator=(Surface&& other) noexcept {
     if (this != &other) {
         Surface gone(std::move(*this));
+        pixels_ = std::move(other.pixels_);
         surface_ = std::exchange(other.surface_, nullptr);
         width_ = std::exchange(other.width_, 0);
         height_ = std::exchange(other.height_, 0);
@@ -64,6 +74,50 @@ Surface& Surface::operator=(Surface&& other) noexcept {
         data_ = std::exchange(other.data_, nullptr);
     }
     return *this;
+}
+
+Surface Surface::share() const {
+    Surface out;
+    if (pixels_) {
+        out.adopt(pixels_);
+    }
+    return out;
+}
+
+Surface::Weak Surface::weak() const {
+    Weak out;
+    out.pixels_ = pixels_;
+    return out;
+}
+
+Surface Surface::Weak::lock() const {
+    Surface out;
+    if (std::shared_ptr<Pixels> pixels = pixels_.lock()) {
+        out.adopt(std::move(pixels));
+    }
+    return out;
+}
+
+bool Surface::shared() const {
+    return pixels_ && pixels_.use_count() > 1;
+}
+
+void Surface::detach() {
+    if (shared()) {
+        *this = clone();
+    } else if (pixels_) {
+        pixels_->sealed = false;
+    }
+}
+
+void Surface::seal() {
+    if (pixels_) {
+        pixels_->sealed = true;
+    }
+}
+
+bool Surface::sealed() const {
+    return pixels_ && pixels_->sealed;
 }
 
 std::span<const Pixel> Surface::row(int y) const {
@@ -78,6 +132,7 @@ std::span<Pixel> Surface::row(int y) {
     if (empty() || y < 0 || y >= height_) {
         return {};
     }
+    detach();
     cairo_surface_flush(surface_);
     cairo_surface_mark_dirty(surface_);
     return {data_ + std::size_t(y) * std::size_t(stride_), std::size_t(width_)};

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -15,11 +16,28 @@ namespace lumetta::gfx {
 // The largest picture side any surface may have; larger requests give an empty surface.
 inline constexpr int kMaxSurfaceSide = 16384;
 
-// A 32-bit premultiplied picture (0xAARRGGBB words, see Color.h). Owns its pixels; moves, never
-// copies implicitly. An empty surface (no pixels) stands for "no picture" and is valid
-// everywhere: drawing from it does nothing, reading from it gives transparent black.
+// A 32-bit premultiplied picture (0xAARRGGBB words, see Color.h). Moves, never copies
+// implicitly. An empty surface (no pixels) stands for "no picture" and is valid everywhere:
+// drawing from it does nothing, reading from it gives transparent black.
+//
+// share() gives a second surface over the same pixels, so that many holders of one decoded
+// picture keep one copy. Sharing is invisible to the holders: the first write through any of
+// them (the mutable row(), setPixel, fill, a Painter) gives that one its own copy first.
 class Surface {
+    struct Pixels;
+
 public:
+    // Refers to a surface's pixels without keeping them alive.
+    class Weak {
+    public:
+        // The pixels as a shared surface while any surface still holds them; empty after.
+        Surface lock() const;
+
+    private:
+        friend class Surface;
+        std::weak_ptr<Pixels> pixels_;
+    };
+
     Surface() = default;
     // Transparent black pixels; empty when a side is not positive or above kMaxSurfaceSide,
     // or memory is short.
@@ -32,6 +50,19 @@ public:
     Surface& operator=(Surface&& other) noexcept;
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
+
+    // Another surface over the same pixels (see the class comment).
+    Surface share() const;
+    Weak weak() const;
+    // Whether other surfaces hold these pixels too.
+    bool shared() const;
+    // Gives this surface pixels of its own when they are shared; writers call it first.
+    void detach();
+    // Marks the pixels as an unchanged original (a picture as decoded, say). The first write
+    // through any holder clears the mark, so whoever keeps a Weak to hand the original out
+    // again can tell it still is one.
+    void seal();
+    bool sealed() const;
 
     bool empty() const { return surface_ == nullptr; }
     explicit operator bool() const { return !empty(); }
@@ -61,10 +92,13 @@ public:
     bool savePng(const std::filesystem::path& path) const;
     std::vector<std::uint8_t> encodePng() const;
 
-    // For the painter and the text engine only.
+    // For the painter and the text engine only; a painter detaches its target first.
     _cairo_surface* native() const { return surface_; }
 
 private:
+    void adopt(std::shared_ptr<Pixels> pixels);
+
+    std::shared_ptr<Pixels> pixels_;
     _cairo_surface* surface_ = nullptr;
     int width_ = 0;
     int height_ = 0;

@@ -1,13 +1,13 @@
 #include "skin/widgets/SkinPictures.h"
 
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/PictureCache.h"
 
 #include <cerrno>
 
 namespace lumetta {
 
 int LoadPictureFile(const std::filesystem::path& path, gfx::Surface& picture, gfx::Size* size) {
-    gfx::LoadedPicture loaded = gfx::loadPictureFile(path);
+    gfx::LoadedPicture loaded = gfx::PictureCache::process().load(path);
     if (loaded.error == gfx::PictureError::CannotOpen) {
         return loaded.systemError != 0 ? loaded.systemError : ENOENT;
     }

@@ -10,8 +10,10 @@
 namespace lumetta {
 
 // Decodes the picture file (BMP, JPEG, GIF, ICO, PNG, by content) into picture, replacing what
-// it held. Returns 0, or the system's error number when the file cannot be read; a file that
-// reads but does not decode returns EINVAL. On failure the picture is left as it was.
+// it held. A file loaded before and unchanged since is not decoded again: the picture shares
+// the pixels already in memory (gfx::PictureCache), and gets a copy of its own when written.
+// Returns 0, or the system's error number when the file cannot be read; a file that reads but does
+// not decode returns EINVAL. On failure the picture is left as it was.
 int LoadPictureFile(const std::filesystem::path& path, gfx::Surface& picture,
                     gfx::Size* size = nullptr);
 

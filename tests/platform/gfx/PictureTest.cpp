@@ -264,5 +264,27 @@ TEST(LoadPicture, PaletteIndexPastPaletteReadsBlack) {
     EXPECT_EQ(p.surface.colorAt(1, 2), sysColor(0, 0, 128));
 }
 
+// A page sizes itself from the header before it decodes its picture: the header's size must be
+// the decoded one, for every format, and nothing for what does not decode.
+TEST(LoadPicture, SizeFromTheHeaderIsTheDecodedSize) {
+    for (const char* file :
+         {"png_rgb.png", "png_palette.png", "jpeg_rgb.jpg", "jpeg_progressive.jpg", "jpeg_cmyk.jpg",
+          "bmp24.bmp", "bmp8_topdown.bmp", "gif.gif", "ico_mixed.ico"}) {
+        const auto bytes = readFixture(file);
+        LoadedPicture decoded = loadPicture(bytes);
+        ASSERT_TRUE(decoded.ok()) << file;
+        const auto size = pictureSize(bytes);
+        ASSERT_TRUE(size.has_value()) << file;
+        EXPECT_EQ(*size, decoded.surface.size()) << file;
+        EXPECT_EQ(pictureFileSize(kFixtures + file), size) << file;
+    }
+    auto truncated = readFixture("jpeg_rgb.jpg");
+    truncated.resize(40);
+    EXPECT_EQ(pictureSize(truncated), std::nullopt);
+    EXPECT_EQ(pictureSize(std::vector<std::uint8_t>{'n', 'o'}), std::nullopt);
+    EXPECT_EQ(pictureFileSize(kFixtures + "missing.png"), std::nullopt);
+    EXPECT_EQ(pictureFileSize(kFixtures), std::nullopt);
+}
+
 } // namespace
 } // namespace lumetta::gfx

@@ -1,7 +1,10 @@
 #include "platform/gfx/Surface.h"
+#include "platform/gfx/Painter.h"
 #include "platform/gfx/Picture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace lumetta::gfx {
 namespace {
@@ -52,6 +55,66 @@ TEST(Surface, SizesAccessAndCrop) {
     Surface copy = s.clone();
     copy.setPixel(0, 0, 0xFF000000);
     EXPECT_EQ(s.pixel(0, 0), 0u);
+}
+
+// Every way of writing pixels gives a shared surface its own copy first, whichever holder
+// writes.
+TEST(Surface, SharedPixelsAreCopiedOnTheFirstWrite) {
+    struct Writer {
+        const char* name;
+        std::function<void(Surface&)> write;
+    };
+    const Writer writers[] = {
+        {"setPixel", [](Surface& s) { s.setPixel(1, 1, 0xFF0000FF); }},
+        {"row", [](Surface& s) { s.row(1)[1] = 0xFF0000FF; }},
+        {"fill", [](Surface& s) { s.fill(0xFF0000FF); }},
+        {"painter",
+         [](Surface& s) {
+             Painter(s).fill({1, 1, 2, 2}, 0x00FF0000);
+         }},
+    };
+    for (const Size size : {Size{3, 3}, Size{600, 400}}) { // small and large pictures
+        for (const Writer& w : writers) {
+            for (const bool throughShare : {false, true}) {
+                SCOPED_TRACE(std::string(w.name) + (throughShare ? " through the share" : "") +
+                             " " + std::to_string(size.width));
+                Surface original(size.width, size.height);
+                ASSERT_FALSE(original.empty());
+                original.setPixel(0, 0, 0xFF00FF00);
+                Surface share = original.share();
+                EXPECT_EQ(share.native(), original.native()) << "one copy of the pixels";
+                EXPECT_TRUE(original.shared());
+                Surface& writer = throughShare ? share : original;
+                Surface& reader = throughShare ? original : share;
+                w.write(writer);
+                EXPECT_NE(writer.pixel(1, 1), 0u);
+                EXPECT_EQ(reader.pixel(1, 1), 0u) << "the other holder saw the write";
+                EXPECT_EQ(writer.pixel(0, 0),
+                          w.name == std::string("fill") ? 0xFF0000FFu : 0xFF00FF00u);
+                EXPECT_EQ(reader.pixel(0, 0), 0xFF00FF00u);
+                EXPECT_FALSE(reader.shared());
+            }
+        }
+    }
+}
+
+TEST(Surface, WeakHandleAndSealFollowTheHolders) {
+    Surface::Weak weak;
+    {
+        Surface s(2, 2);
+        s.seal();
+        weak = s.weak();
+        Surface again = weak.lock();
+        EXPECT_EQ(again.native(), s.native());
+        EXPECT_TRUE(again.sealed());
+        again.setPixel(0, 0, 0xFFFFFFFF); // shared: this holder gets a copy, the original stays
+        EXPECT_TRUE(s.sealed());
+        EXPECT_FALSE(again.sealed());
+        s.setPixel(0, 0, 0xFFFFFFFF); // the only holder writes in place and the seal goes
+        EXPECT_FALSE(s.sealed());
+        EXPECT_FALSE(weak.lock().sealed());
+    }
+    EXPECT_TRUE(weak.lock().empty()) << "the pixels outlived their last holder";
 }
 
 TEST(Surface, PngRoundTripKeepsPixelsAndAlpha) {
