@@ -273,7 +273,9 @@ void CLedDlg::CreateControls() {
 
 void CLedDlg::createPages() {
     const gfx::Rect area = toRect(layoutRect(u"SUB_DLG"));
+    // Only the shown effect's page is seen; the others read their pictures when first shown.
     const auto place = [&](CSubDlg& page) {
+        page.deferLooks = true;
         page.skinFolder = skinFolder;
         page.channel = channel;
         page.CreateAsChild(ui::templates::EmptyChild, this);

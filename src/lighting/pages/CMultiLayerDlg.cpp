@@ -120,6 +120,7 @@ void CMultiLayerDlg::CreateControls() {
         subFolder += '/';
     }
     for (auto& page : subPages_) {
+        page->deferLooks = true;
         page->skinFolder = subFolder + "Multi/";
         page->fixedPictureFolder = skinFolder;
         page->channel = channel;

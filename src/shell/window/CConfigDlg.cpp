@@ -119,9 +119,13 @@ bool CConfigDlg::onInitDialog() {
     profilePage.profileBase = settings_.profileBase;
     profilePage.ask = [this](std::u16string_view skinSection, std::u16string_view key,
                              bool overlay) { return ask(skinSection, key, overlay); };
+    // The profile and about pages read their pictures when first shown: most runs never show
+    // them, and start-up should not wait for them.
+    profilePage.deferLooks = true;
     profilePage.CreateAsChild(ui::templates::EmptyChild, this);
     profilePage.moveTo({0, subDialogTop});
     aboutPage.skinFolder = settings_.sizeFolder;
+    aboutPage.deferLooks = true;
     aboutPage.CreateAsChild(ui::templates::EmptyChild, this);
     aboutPage.moveTo({0, subDialogTop});
     showPage(currentPage);

@@ -30,6 +30,10 @@ bool paintOnto(const gfx::Surface& icon, gfx::Point at, std::initializer_list<gf
 } // namespace
 
 bool PaintSkinIcon(CBaseDlg& dlg, std::u16string_view key) {
+    if (dlg.context.deferred) {
+        WithLooks(dlg.context, [&dlg, key = std::u16string(key)] { PaintSkinIcon(dlg, key); });
+        return false;
+    }
     SkinStore& store = SkinStore::Process();
     const std::u16string iconSection = std::u16string(key) + u"_ICON";
     const XmlDoc& layout = dlg.context.layout ? *dlg.context.layout : store.Layout();

@@ -11,7 +11,9 @@ namespace lumetta {
 // them: the skin section "<key>_ICON" names "ICON_NORMAL" (painted onto the normal and disabled
 // pictures) and "ICON_DOWN" (onto the over and down pictures), files in the size folder's
 // "Icon/". Call it between LoadSkin and the creation of the controls. Returns whether any icon
-// was painted; a missing entry or file paints nothing.
+// was painted; a missing entry or file paints nothing. While dlg's pictures are deferred
+// (CBaseDlg::deferLooks) it paints once they are read, before the controls cut their looks, and
+// returns false.
 bool PaintSkinIcon(CBaseDlg& dlg, std::u16string_view key);
 
 } // namespace lumetta

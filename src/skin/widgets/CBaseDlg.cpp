@@ -2,6 +2,7 @@
 
 #include "platform/display/Key.h"
 #include "platform/gfx/Painter.h"
+#include "platform/gfx/Picture.h"
 #include "platform/ui/MessageBox.h"
 #include "skin/files/SkinLookup.h"
 #include "skin/files/SkinStore.h"
@@ -21,10 +22,61 @@ bool CBaseDlg::CreateAsChild(int id, ui::Window* parent) {
 
 bool CBaseDlg::onInitDialog() {
     ui::Dialog::onInitDialog();
+    if (deferLooks && !looksLoaded_) {
+        SizeFromPicture();
+        PointContextAtPictures();
+        deferred_.hold();
+        context.deferred = &deferred_;
+        CreateControls();
+        return true;
+    }
     LoadSkin();
+    looksLoaded_ = true;
     CreateControls();
     ReleaseStatePictures();
     return true;
+}
+
+void CBaseDlg::SizeFromPicture() {
+    SkinStore& store = SkinStore::Process();
+    const std::u16string name = SkinValue(store.Skins(), section, u"NORMAL");
+    if (name.empty()) {
+        return;
+    }
+    const auto size =
+        gfx::pictureFileSize(store.ProgramFolder() / "Skins" / skinFolder / Utf16ToUtf8(name));
+    if (size) {
+        setRect(gfx::Rect::fromSize(0, 0, size->width, size->height));
+    }
+}
+
+void CBaseDlg::PointContextAtPictures() {
+    context.normal = &background;
+    context.over = &over;
+    context.down = &down;
+    context.disabled = &disabled;
+}
+
+void CBaseDlg::LoadLooks() {
+    if (looksLoaded_ || !exists()) {
+        return;
+    }
+    looksLoaded_ = true;
+    // Reading the pictures sizes the dialog at the origin; it stays where it was placed.
+    const gfx::Rect placed = rect();
+    LoadSkin();
+    setRect(placed);
+    context.deferred = nullptr;
+    deferred_.run();
+    ReleaseStatePictures();
+    invalidate();
+}
+
+void CBaseDlg::onShow(bool visible) {
+    ui::Dialog::onShow(visible);
+    if (visible) {
+        LoadLooks();
+    }
 }
 
 void CBaseDlg::ShowMaskError() {
@@ -60,10 +112,7 @@ void CBaseDlg::LoadSkin() {
     loadIfNamed(u"OVER", over);
     loadIfNamed(u"DOWN", down);
     loadIfNamed(u"DISABLE", disabled);
-    context.normal = &background;
-    context.over = &over;
-    context.down = &down;
-    context.disabled = &disabled;
+    PointContextAtPictures();
 }
 
 void CBaseDlg::ReleaseStatePictures() {
@@ -73,6 +122,7 @@ void CBaseDlg::ReleaseStatePictures() {
 }
 
 void CBaseDlg::paint(gfx::Painter& painter) {
+    LoadLooks();
     painter.copy(background, {0, 0});
     DrawSkin(painter);
 }

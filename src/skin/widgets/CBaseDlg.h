@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Surface.h"
 #include "platform/ui/Dialog.h"
+#include "skin/widgets/DeferredLooks.h"
 #include "skin/widgets/SkinContext.h"
 
 #include <string>
@@ -12,6 +13,10 @@ namespace lumetta {
 // that is moved by dragging its body and that no key closes. Controls are created from the
 // layout between LoadSkin and ReleaseStatePictures (CreateControls), while the hover, pressed
 // and disabled pictures exist.
+//
+// With deferLooks, a dialog created hidden reads its pictures when it is first shown (or drawn)
+// instead: until then it only knows its size, from the normal picture's header, and its
+// controls exist without looks. Pages that may never be shown then cost almost nothing.
 class CBaseDlg : public ui::Dialog {
 public:
     CBaseDlg();
@@ -27,6 +32,13 @@ public:
     // dialog, else the outermost window it lives in.
     ui::Window* WindowToMove();
 
+    // Reads the pictures and gives the controls their looks, when deferred and not done yet.
+    void LoadLooks();
+    bool LooksLoaded() const { return looksLoaded_; }
+
+    // Set before creation; for dialogs whose LoadSkin reads pictures and nothing more, and
+    // whose controls take their looks through CreateSkinButton and CreateSkinSlider.
+    bool deferLooks = false;
     std::u16string section = u"MAIN";
     // The picture folder under "Skins/", set by the creator.
     std::string skinFolder;
@@ -45,6 +57,15 @@ protected:
     bool preTranslateMessage(ui::Window& target, ui::MessageId id, ui::WParam wParam,
                              ui::LParam lParam) override;
     void onDestroy() override;
+    void onShow(bool visible) override;
+
+private:
+    // The size of the normal picture, read from its header.
+    void SizeFromPicture();
+    void PointContextAtPictures();
+
+    DeferredLooks deferred_;
+    bool looksLoaded_ = false;
 };
 
 } // namespace lumetta

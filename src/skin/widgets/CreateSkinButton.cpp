@@ -3,6 +3,7 @@
 #include "platform/ui/MessageBox.h"
 #include "skin/files/SkinLookup.h"
 #include "skin/files/SkinStore.h"
+#include "skin/widgets/DeferredLooks.h"
 #include "skin/widgets/SkinPictures.h"
 
 namespace lumetta {
@@ -17,7 +18,9 @@ SkinRect CreateSkinButton(CBitmapBtn& button, std::u16string_view section, std::
                          entry.bottom + context.dy};
     button.Create(parent, rect, options.id);
     const gfx::Rect cut = context.wholeImage ? gfx::Rect{0, 0, rect.width(), rect.height()} : rect;
-    button.CutLooks(context.normal, context.over, context.down, context.disabled, cut);
+    WithLooks(context, [&button, context, cut] {
+        button.CutLooks(context.normal, context.over, context.down, context.disabled, cut);
+    });
     if (context.mask && !context.mask->empty()) {
         auto region = RegionFromMask(*context.mask);
         if (!region || !button.setRegion(std::move(region))) {

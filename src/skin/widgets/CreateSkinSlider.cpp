@@ -2,6 +2,7 @@
 
 #include "skin/files/SkinLookup.h"
 #include "skin/files/SkinStore.h"
+#include "skin/widgets/DeferredLooks.h"
 #include "skin/widgets/SkinPictures.h"
 
 namespace lumetta {
@@ -21,11 +22,13 @@ SkinRect CreateSkinSlider(CPngHSliderBar& slider, int id, const SkinContext& con
     slider.Create(parent, rect, id);
     slider.SetThumbs(std::move(normal), std::move(second), std::move(hot));
     slider.SetThumbTopAligned(thumbTopAligned);
-    gfx::Surface trackNormal, trackFilled, trackDisabled;
-    CutImage(trackNormal, context.normal, rect);
-    CutImage(trackFilled, context.down, rect);
-    CutImage(trackDisabled, context.disabled, rect);
-    slider.SetTracks(std::move(trackNormal), std::move(trackFilled), std::move(trackDisabled));
+    WithLooks(context, [&slider, context, rect] {
+        gfx::Surface trackNormal, trackFilled, trackDisabled;
+        CutImage(trackNormal, context.normal, rect);
+        CutImage(trackFilled, context.down, rect);
+        CutImage(trackDisabled, context.disabled, rect);
+        slider.SetTracks(std::move(trackNormal), std::move(trackFilled), std::move(trackDisabled));
+    });
     slider.SetRange(0, max);
     return entry;
 }

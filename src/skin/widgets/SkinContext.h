@@ -7,6 +7,8 @@
 
 namespace lumetta {
 
+class DeferredLooks;
+
 // A dialog's pictures and offset, handed to every helper that creates one of its controls. The
 // pictures are borrowed from the dialog; a null picture is a look the controls go without.
 struct SkinContext {
@@ -23,6 +25,9 @@ struct SkinContext {
     const XmlDoc* layout = nullptr;
     std::int32_t dx = 0;
     std::int32_t dy = 0;
+    // Set while the dialog has not read its pictures yet: controls hand their cuts of the
+    // pictures above to it, to run once the pictures are there.
+    DeferredLooks* deferred = nullptr;
 };
 
 } // namespace lumetta
