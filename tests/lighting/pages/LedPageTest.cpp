@@ -6,6 +6,7 @@
 #include "lighting/model/KeyMap.h"
 #include "lighting/pages/ModeList.h"
 #include "platform/display/Key.h"
+#include "platform/gfx/PictureCache.h"
 #include "skin/widgets/WidgetMessages.h"
 #include "support/TempFolder.h"
 
@@ -29,6 +30,69 @@ void allModes(ProfileStore& store) {
     modes(store,
           {EffectCode::STATIC, EffectCode::BREATH, EffectCode::COLOR_WAVE, EffectCode::RIPPLE,
            EffectCode::COLOR_CYCLE, EffectCode::MULTILAYER, EffectCode::OFF});
+}
+
+bool samePixels(const gfx::Surface& a, const gfx::Surface& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (int y = 0; y < a.height(); ++y) {
+        if (!std::equal(a.row(y).begin(), a.row(y).end(), b.row(y).begin())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The effect pages that are not shown read no picture until they are; shown, they look exactly
+// as a page that read its pictures when it was made.
+TEST(LedPage, HiddenEffectPagesReadTheirPicturesWhenFirstShown) {
+    gfx::PictureCache& cache = gfx::PictureCache::process();
+    cache.clear();
+    LedPage f(LedPage::Keyboard::NONE, "1366x768/", [](ProfileStore& store) {
+        modes(store, {EffectCode::STATIC, EffectCode::RIPPLE});
+    });
+    const std::filesystem::path folder = kStage / "Skins" / "1366x768";
+    ASSERT_NE(f.profile().shownEffect, EffectCode::RIPPLE);
+    CEffectDlg* page = f.page->effectPage(EffectCode::RIPPLE);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->LooksLoaded());
+    for (const char* file : {"Ripple.jpg", "Ripple_Over.jpg", "Ripple_Down.jpg",
+                             "Multi/Ripple_Over.jpg", "Aurora_Over.jpg"}) {
+        EXPECT_EQ(cache.decodes(folder / file), 0u) << file << " read before it is shown";
+    }
+    EXPECT_FALSE(page->rect().empty()) << "the page knows its size without its pictures";
+    const gfx::Rect placed = page->rect();
+
+    f.chooseInList(EffectCode::RIPPLE);
+    ASSERT_TRUE(page->isVisible());
+    EXPECT_TRUE(page->LooksLoaded());
+    EXPECT_EQ(cache.decodes(folder / "Ripple_Over.jpg"), 1u);
+    EXPECT_EQ(page->rect(), placed);
+
+    CEffectDlg eager(page->page());
+    eager.skinFolder = "1366x768/";
+    eager.CreateAsChild(ui::templates::EmptyChild, f.page.get());
+    EXPECT_TRUE(samePixels(page->background, eager.background));
+    EXPECT_EQ(page->rect().size(), eager.rect().size());
+    using Look = CBitmapBtn::Look;
+    std::vector<std::pair<CBitmapBtn*, CBitmapBtn*>> buttons = {
+        {&page->foreSwatch, &eager.foreSwatch}, {&page->backgroundLabel, &eager.backgroundLabel}};
+    for (int i = 0; i < page->shape().directionButtons; ++i) {
+        buttons.emplace_back(&page->directionButtons[std::size_t(i)],
+                             &eager.directionButtons[std::size_t(i)]);
+    }
+    ASSERT_GE(buttons.size(), 3u);
+    for (const auto& [lazy, made] : buttons) {
+        for (const Look look : {Look::Normal, Look::Over, Look::Down, Look::Disabled}) {
+            EXPECT_FALSE(lazy->LookPicture(look).empty()) << lazy->GetText().size();
+            EXPECT_TRUE(samePixels(lazy->LookPicture(look), made->LookPicture(look)))
+                << "look " << int(look);
+        }
+    }
+    EXPECT_FALSE(page->speedSlider.TrackDisabled().empty());
+    EXPECT_TRUE(samePixels(page->speedSlider.TrackDisabled(), eager.speedSlider.TrackDisabled()));
+    eager.destroyWindow();
 }
 
 TEST(LedPage, ChoosingAnEffectSendsItsCommandsInOrder) {

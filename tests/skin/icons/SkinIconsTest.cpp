@@ -3,7 +3,9 @@
 #include "SkinFolder.h"
 #include "UiHarness.h"
 
+#include "platform/gfx/PictureCache.h"
 #include "skin/icons/SkinIcons.h"
+#include "skin/widgets/CreateSkinButton.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,57 @@ TEST(SkinIcons, TranslucentIconsBlendAndMissingOnesPaintNothing) {
         EXPECT_FALSE(none->painted);
         EXPECT_EQ(none->normalSeen.pixel(5, 5), GREY);
     }
+}
+
+// A dialog that reads its pictures when first shown paints the icon and cuts the button's looks
+// then, in that order, and ends with what a dialog that read them at creation has.
+class IconButtonDlg : public CBaseDlg {
+public:
+    CBitmapBtn button;
+
+protected:
+    void CreateControls() override {
+        PaintSkinIcon(*this, u"BUTTON_A");
+        CreateSkinButton(button, section, u"BUTTON_A", context, *this, {});
+    }
+};
+
+TEST(SkinIcons, ADeferredDialogPaintsItsIconsWhenItReadsItsPictures) {
+    test::UiHarness h;
+    IconSkin skin;
+    const auto make = [](bool deferred) {
+        auto dlg = std::make_unique<IconButtonDlg>();
+        dlg->section = u"DLG";
+        dlg->skinFolder = test::SkinFolder::kSize;
+        dlg->deferLooks = deferred;
+        dlg->create(nullptr);
+        return dlg;
+    };
+    auto lazy = make(true);
+    EXPECT_FALSE(lazy->LooksLoaded());
+    EXPECT_EQ(gfx::PictureCache::process().decodes(skin.folder.pictures() / "over.png"), 0u);
+    EXPECT_EQ(lazy->size(), (gfx::Size{100, 60})) << "the size comes from the picture's header";
+    EXPECT_TRUE(lazy->button.LookPicture(CBitmapBtn::Look::Over).empty());
+
+    lazy->show();
+    ASSERT_TRUE(lazy->LooksLoaded());
+    auto eager = make(false);
+    using Look = CBitmapBtn::Look;
+    for (const Look look : {Look::Normal, Look::Over, Look::Down, Look::Disabled}) {
+        const gfx::Surface& got = lazy->button.LookPicture(look);
+        const gfx::Surface& want = eager->button.LookPicture(look);
+        ASSERT_FALSE(want.empty()) << int(look);
+        ASSERT_EQ(got.size(), want.size()) << int(look);
+        for (int y = 0; y < want.height(); ++y) {
+            for (int x = 0; x < want.width(); ++x) {
+                ASSERT_EQ(got.pixel(x, y), want.pixel(x, y)) << int(look) << " " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(lazy->button.LookPicture(Look::Normal).pixel(0, 0), RED);
+    EXPECT_EQ(lazy->button.LookPicture(Look::Over).pixel(0, 0), BLUE);
+    EXPECT_EQ(lazy->background.pixel(25, 15), RED);
+    EXPECT_EQ(lazy->size(), (gfx::Size{100, 60}));
 }
 
 } // namespace
