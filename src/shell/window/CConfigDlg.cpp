@@ -95,8 +95,31 @@ bool CConfigDlg::onInitDialog() {
     resetProfileStore(profiles, false);
     savedStore() = profiles;
 
+    progressWindow.skinFolder = settings_.sizeFolder;
+    progressWindow.create(this);
+    progressWindow.hide();
+
+    loadingWindow.skinFolder = settings_.sizeFolder;
+    loadingWindow.loader = [this](int profile) { session().readProfilesFromKeyboard(profile); };
+    loadingWindow.create(this);
+    link_->setOwner(handle());
+    iapDriver_.setOwner(handle());
+    showBand(loadingWindow);
+    destroyMessageWindow();
+    hidePages(false);
+    setTimer(CONNECT_TIMER, CONNECT_DELAY);
+    return true;
+}
+
+// The pages are hidden until the keyboard has been read (or is found missing), so they are made
+// once the main window and the loading band are on the screen, right before the channels open.
+void CConfigDlg::createPages() {
+    if (ledPage.handle()) {
+        return;
+    }
     // The LED page switches to the store's current profile when it is made, so it comes after
     // the store is filled.
+    ProfileStore& profiles = store();
     ledPage.store = &profiles;
     ledPage.channel = &link_->channel();
     ledPage.profileBase = settings_.profileBase;
@@ -107,10 +130,6 @@ bool CConfigDlg::onInitDialog() {
     ledPage.messageWindowOpen = [this] { return messageWindow_ != nullptr; };
     ledPage.CreateAsChild(ui::templates::EmptyChild, this);
     ledPage.moveTo({0, subDialogTop});
-
-    progressWindow.skinFolder = settings_.sizeFolder;
-    progressWindow.create(this);
-    progressWindow.hide();
 
     profilePage.skinFolder = settings_.sizeFolder;
     profilePage.store = &profiles;
@@ -131,16 +150,8 @@ bool CConfigDlg::onInitDialog() {
     showPage(currentPage);
     writeLog("Init Sub Dlg Success");
 
-    loadingWindow.skinFolder = settings_.sizeFolder;
-    loadingWindow.loader = [this](int profile) { session().readProfilesFromKeyboard(profile); };
-    loadingWindow.create(this);
-    link_->setOwner(handle());
-    iapDriver_.setOwner(handle());
-    showBand(loadingWindow);
-    destroyMessageWindow();
+    // As they were before the pages came: nothing shown but the loading band.
     hidePages(false);
-    setTimer(CONNECT_TIMER, CONNECT_DELAY);
-    return true;
 }
 
 void CConfigDlg::CreateControls() {
@@ -221,6 +232,7 @@ void CConfigDlg::destroyMessageWindow() {
 void CConfigDlg::onTimer(ui::TimerId id) {
     if (id == CONNECT_TIMER) {
         killTimer(CONNECT_TIMER);
+        createPages();
         connect();
         return;
     }

@@ -118,6 +118,7 @@ private:
     void destroyMessageWindow();
     // The pages and the window buttons while the keyboard is being read, written or is missing.
     void hidePages(bool windowButtons);
+    void createPages();
     void showCurrentPage();
     void startRead(int profile);
     // Shows a band (loading or progress window) at the bottom of this window, above the others.
