@@ -189,11 +189,22 @@ void CBitmapBtn::EnsureTooltip() {
         return;
     }
     tooltip_->activate(true);
+    if (pendingTip_) {
+        tooltip_->addTool(*this, pendingTip_->rect, pendingTip_->text);
+        tooltip_->setToolText(*this, pendingTip_->text);
+        pendingTip_.reset();
+    }
 }
 
+// The pop-up window is made when the pointer first comes over the button (see
+// preTranslateMessage): a page of a hundred key buttons would otherwise open a hundred windows
+// before anything is shown.
 void CBitmapBtn::SetTooltipText(const std::string& tip) {
-    EnsureTooltip();
+    if (!variant_.tooltip || !exists()) {
+        return;
+    }
     if (!tooltip_) {
+        pendingTip_ = PendingTip{clientRect(), tip};
         return;
     }
     tooltip_->addTool(*this, clientRect(), tip);
@@ -215,6 +226,7 @@ bool CBitmapBtn::preTranslateMessage(ui::Window& target, ui::MessageId id, ui::W
 
 void CBitmapBtn::onDestroy() {
     killTimer(SKIN_REPEAT_TIMER);
+    pendingTip_.reset();
     if (tooltip_) {
         tooltip_->destroyWindow();
         tooltip_.reset();

@@ -170,6 +170,12 @@ private:
 
     Variant variant_;
     std::unique_ptr<ui::Tooltip> tooltip_;
+    // A tip set before the pop-up exists: the tool's rectangle and text.
+    struct PendingTip {
+        gfx::Rect rect;
+        std::string text;
+    };
+    std::optional<PendingTip> pendingTip_;
     bool firstRepeat_ = false;
 };
 

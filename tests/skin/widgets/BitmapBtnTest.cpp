@@ -3,6 +3,7 @@
 #include "Recorder.h"
 #include "UiHarness.h"
 
+#include "platform/ui/Tooltip.h"
 #include "skin/widgets/CBitmapBtn.h"
 #include "skin/widgets/CreateSkinButton.h"
 #include "skin/widgets/SkinMessages.h"
@@ -195,6 +196,39 @@ TEST(BitmapBtn, TheUpdatersButtonWaitsLongerForTheFirstRepeatAndKeepsQuietOnPres
     }
     EXPECT_EQ(repeats, 1);
     h.release(button, {5, 5});
+}
+
+// The tip's pop-up window is made when the pointer first comes, not when the tip is set (a page
+// of a hundred key buttons sets a hundred tips before anything is shown); the last tip set is the
+// one shown.
+TEST(BitmapBtn, TheTipsWindowIsMadeWhenThePointerFirstComes) {
+    using namespace std::chrono_literals;
+    ButtonFixture f;
+    const auto tips = [&] {
+        std::vector<ui::Tooltip*> found;
+        for (ui::Window* w : f.h.desktop().topLevelWindows()) {
+            if (auto* tip = dynamic_cast<ui::Tooltip*>(w)) {
+                found.push_back(tip);
+            }
+        }
+        return found;
+    };
+    f.button.SetTooltipText("first");
+    f.button.SetTooltipText("#FF0000");
+    EXPECT_TRUE(tips().empty());
+    f.h.move(f.button, {5, 5});
+    f.h.move(f.button, {6, 6});
+    f.h.advance(700ms);
+    ASSERT_EQ(tips().size(), 1u);
+    EXPECT_EQ(tips()[0]->shownText(), "#FF0000");
+    f.h.move(f.parent, {190, 90});
+    f.h.advance(700ms);
+    f.button.SetTooltipText("second");
+    f.h.move(f.button, {5, 5});
+    f.h.move(f.button, {6, 6});
+    f.h.advance(700ms);
+    ASSERT_EQ(tips().size(), 1u);
+    EXPECT_EQ(tips()[0]->shownText(), "second");
 }
 
 TEST(BitmapBtn, KeysNeverPressIt) {
