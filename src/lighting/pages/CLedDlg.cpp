@@ -195,9 +195,16 @@ void CLedDlg::LoadSkin() {
     headerZoneRect_ = toRect(layoutRect(u"BMP_SEL_LED_ZONE"));
 }
 
-// The hover, pressed and disabled pictures stay: every key-map load cuts the new key buttons'
-// looks from them.
-void CLedDlg::ReleaseStatePictures() {}
+// Of the hover, pressed and disabled pictures only the pressed one's zone header stays, for
+// painting; a key-map load reads them again to cut the new key buttons' looks.
+void CLedDlg::ReleaseStatePictures() {
+    const gfx::Rect zone = headerZoneRect_.intersected(down.bounds());
+    if (!zone.empty()) {
+        headerZone_ = down.crop(zone);
+        headerZoneAt_ = zone.topLeft();
+    }
+    CBaseDlg::ReleaseStatePictures();
+}
 
 void CLedDlg::CreateControls() {
     const SkinButtonOptions plain{};
@@ -323,6 +330,7 @@ void CLedDlg::beginKeyButtons(const std::filesystem::path& folder) {
         DrawSkinString(painter, LED, u"STR_LED_MODE", 0, 0, format);
         DrawSkinString(painter, LED, u"STR_LED_ZONE", 0, 0, format);
     }
+    LoadStatePictures();
     keys_.begin(folder);
 }
 
@@ -332,6 +340,9 @@ void CLedDlg::placeKeyButton(int keyIndex, const SkinRect& keyRect, const SkinRe
 
 void CLedDlg::endKeyButtons() {
     keys_.end();
+    if (exists() && LooksLoaded()) {
+        ReleaseStatePictures();
+    }
     invalidate();
     if (store && exists()) {
         refreshPreview();
@@ -778,10 +789,11 @@ bool CLedDlg::preTranslateMessage(ui::Window& target, ui::MessageId id, ui::WPar
 
 void CLedDlg::paint(gfx::Painter& painter) {
     painter.copy(background, {0, 0});
-    const gfx::Rect header = customizeShown_ ? headerZoneRect_ : headerModeRect_;
-    const gfx::Surface& picture = customizeShown_ && !down.empty() ? down : background;
-    if (!header.empty()) {
-        painter.copy(picture, header, header.topLeft());
+    if (customizeShown_ && !headerZone_.empty()) {
+        painter.copy(headerZone_, headerZoneAt_);
+    } else if (const gfx::Rect header = customizeShown_ ? headerZoneRect_ : headerModeRect_;
+               !header.empty()) {
+        painter.copy(background, header, header.topLeft());
     }
     selection_.paintFrame(painter);
 }

@@ -171,7 +171,9 @@ private:
     std::unique_ptr<CRename> editor_;
     CBitmapBtn* editing_ = nullptr;
     gfx::Surface pageOver_, pageDown_, pageDisabled_;
-    gfx::Surface headerMode_, headerZone_;
+    // The zone header of the pressed picture, shown while CUSTOMIZE is.
+    gfx::Surface headerZone_;
+    gfx::Point headerZoneAt_;
     gfx::Rect headerModeRect_, headerZoneRect_;
     PendingLayers pending_{};
     PreviewOutcome lastPreview_;

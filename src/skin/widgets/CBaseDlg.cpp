@@ -104,9 +104,16 @@ void CBaseDlg::LoadSkin() {
     if (LoadPictureFile(file(u"NORMAL"), background, &size) == 0) {
         setRect(gfx::Rect::fromSize(0, 0, size.width, size.height));
     }
+    LoadStatePictures();
+}
+
+void CBaseDlg::LoadStatePictures() {
+    SkinStore& store = SkinStore::Process();
+    const std::filesystem::path folder = store.ProgramFolder() / "Skins" / skinFolder;
     const auto loadIfNamed = [&](std::u16string_view key, gfx::Surface& picture) {
-        if (!SkinValue(store.Skins(), section, key).empty()) {
-            LoadPictureFile(file(key), picture);
+        const std::u16string name = SkinValue(store.Skins(), section, key);
+        if (picture.empty() && !name.empty()) {
+            LoadPictureFile(folder / Utf16ToUtf8(name), picture);
         }
     };
     loadIfNamed(u"OVER", over);

@@ -46,6 +46,9 @@ public:
     SkinContext context;
 
 protected:
+    // Reads the hover, pressed and disabled pictures that are not there (after
+    // ReleaseStatePictures, for controls made later).
+    void LoadStatePictures();
     // Derived dialogs create their controls here.
     virtual void CreateControls() {}
     // Shows the failure of a mask that gives no usable region.

@@ -297,6 +297,13 @@ TEST(LedPage, SwitchingFromUsToJpLeavesNoOldButtons) {
         return count;
     };
     EXPECT_EQ(keyButtons(), 104);
+    // The page lets its hover, pressed and disabled pictures go once the keys are cut; a new
+    // layout's keys are cut from them read again, and look like the first layout's.
+    using Look = CBitmapBtn::Look;
+    std::vector<gfx::Surface> usLooks;
+    for (const Look look : {Look::Normal, Look::Over, Look::Down, Look::Disabled}) {
+        usLooks.push_back(f.page->keys().button(0)->LookPicture(look).clone());
+    }
     f.page->loadKeyMap(3);
     f.h.pump();
     EXPECT_EQ(keyButtons(), 109);
@@ -304,6 +311,18 @@ TEST(LedPage, SwitchingFromUsToJpLeavesNoOldButtons) {
     f.page->loadKeyMap(1);
     f.h.pump();
     EXPECT_EQ(keyButtons(), 104);
+    int lookIndex = 0;
+    for (const Look look : {Look::Normal, Look::Over, Look::Down, Look::Disabled}) {
+        const gfx::Surface& again = f.page->keys().button(0)->LookPicture(look);
+        const gfx::Surface& before = usLooks[std::size_t(lookIndex++)];
+        ASSERT_FALSE(again.empty()) << int(look);
+        ASSERT_EQ(again.size(), before.size());
+        for (int y = 0; y < before.height(); ++y) {
+            for (int x = 0; x < before.width(); ++x) {
+                ASSERT_EQ(again.pixel(x, y), before.pixel(x, y)) << int(look) << " " << x;
+            }
+        }
+    }
 }
 
 TEST(LedPage, WithoutAKeyboardEveryChangeReachesTheRecordAndTheScreenAndNothingIsSent) {
