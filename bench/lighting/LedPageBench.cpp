@@ -2,7 +2,8 @@
 // simulated keyboard attached, from the slider's notice to the last preview report written,
 // against the floor of the reports it sends; and one colour-cycle tick of the page's own timer
 // with a full keyboard of 112 keys (the JP layout and three more) on a colour-cycle layer,
-// painted and presented.
+// painted and presented; and the page made and first shown at the largest size, as the main
+// window makes it at start.
 #include "Recorder.h"
 #include "UiHarness.h"
 #include "WideKeyMap.h"
@@ -11,6 +12,7 @@
 #include "device/channel/HidlinkApi.h"
 #include "lighting/model/LayerDefaults.h"
 #include "lighting/pages/CLedDlg.h"
+#include "platform/gfx/PictureCache.h"
 #include "platform/ui/DialogTemplate.h"
 #include "skin/files/SkinStore.h"
 #include "skin/widgets/WidgetMessages.h"
@@ -65,6 +67,32 @@ struct Scene {
         main.destroyWindow();
     }
 };
+
+// The page made, shown and painted with its pictures decoded anew each time, as at a start: the
+// shown effect's page reads its pictures as it is shown, the other pages not at all.
+void BM_LedPageMadeAndFirstShown(benchmark::State& state) {
+    test::UiHarness h{{2600, 1700}};
+    SkinStore::Process().Load(LUMETTA_STAGE_DIR, "2500x1563/");
+    test::Recorder main{"main"};
+    main.createTop(gfx::Rect::fromSize(0, 0, 2500, 1600));
+    for (auto _ : state) {
+        gfx::PictureCache::process().clear();
+        auto store = std::make_unique<ProfileStore>();
+        resetProfileStore(*store, true);
+        auto page = std::make_unique<CLedDlg>();
+        page->store = store.get();
+        page->skinFolder = "2500x1563/";
+        page->CreateAsChild(ui::templates::EmptyChild, &main);
+        page->show();
+        h.pump();
+        state.PauseTiming();
+        page.reset();
+        h.pump();
+        state.ResumeTiming();
+    }
+    main.destroyWindow();
+}
+BENCHMARK(BM_LedPageMadeAndFirstShown)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_LedPageRedSliderMove(benchmark::State& state) {
     testing::KbsimProcess keyboard("jp");
