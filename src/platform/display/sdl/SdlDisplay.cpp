@@ -447,7 +447,11 @@ void SdlDisplay::setWindowIcon(NativeWindowId window, const gfx::Surface& icon) 
 gfx::Surface& SdlDisplay::frameBuffer(NativeWindowId window) {
     static gfx::Surface none;
     SdlWindow* n = windows_.find(window);
-    return n != nullptr ? n->pixels : none;
+    if (n == nullptr) {
+        return none;
+    }
+    remakeDroppedFrameBuffer(*n);
+    return n->pixels;
 }
 
 // When SDL's window surface is laid out like ours (32-bit pixels whose top byte the server
@@ -457,6 +461,8 @@ void SdlDisplay::makeFrameBuffer(SdlWindow& n) {
     n.pixels = gfx::Surface();
     n.direct = false;
     n.surfaceCurrent = false;
+    n.presented = false;
+    n.surfaceDropped = false;
     if (n.rect.empty()) {
         return;
     }
@@ -475,10 +481,17 @@ void SdlDisplay::makeFrameBuffer(SdlWindow& n) {
     }
 }
 
-// SDL drops its window surface when the window manager resizes the window; the pixels are kept
-// as our own from then on.
+// SDL may drop its window surface on every size change it reports, even one to the size the
+// window already has (the server's late notices of earlier sizes come in too). The pixels that
+// lie in it are kept as our own from then on. Until something is presented they hold nothing
+// worth keeping, so instead they are made again from SDL's surface when next used.
 void SdlDisplay::detachFrameBuffer(SdlWindow& n) {
     if (!n.direct) {
+        n.surfaceCurrent = false;
+        return;
+    }
+    if (!n.presented) {
+        n.surfaceDropped = true;
         n.surfaceCurrent = false;
         return;
     }
@@ -486,6 +499,12 @@ void SdlDisplay::detachFrameBuffer(SdlWindow& n) {
     n.pixels = std::move(own);
     n.direct = false;
     n.surfaceCurrent = false;
+}
+
+void SdlDisplay::remakeDroppedFrameBuffer(SdlWindow& n) {
+    if (n.surfaceDropped) {
+        makeFrameBuffer(n);
+    }
 }
 
 void SdlDisplay::copyToWindowSurface(SdlWindow& n, const std::vector<gfx::Rect>& rects) {
@@ -529,7 +548,11 @@ void SdlDisplay::copyToWindowSurface(SdlWindow& n, const std::vector<gfx::Rect>&
 
 void SdlDisplay::present(NativeWindowId window, const gfx::Region& changed) {
     SdlWindow* n = windows_.find(window);
-    if (n == nullptr || n->pixels.empty()) {
+    if (n == nullptr) {
+        return;
+    }
+    remakeDroppedFrameBuffer(*n);
+    if (n->pixels.empty()) {
         return;
     }
     gfx::Region area = changed;
@@ -556,6 +579,7 @@ void SdlDisplay::present(NativeWindowId window, const gfx::Region& changed) {
         rects = {area.bounds()};
     }
     copyToWindowSurface(*n, rects);
+    n->presented = true;
     // Once the first frame is out, the hidden window is made for the rest of the run, so that
     // SDL always has a window to be woken through that no program window's end takes away.
     if (wakeWindow_ == nullptr) {
@@ -572,6 +596,7 @@ void SdlDisplay::exposed(SdlWindow& n) {
     if (!n.mapped) {
         return;
     }
+    remakeDroppedFrameBuffer(n);
     if (n.surfaceCurrent && SDL_UpdateWindowSurface(n.sdl) == 0) {
         return;
     }

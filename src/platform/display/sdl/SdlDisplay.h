@@ -106,6 +106,7 @@ private:
     void applyShape(SdlWindow& window);
     void makeFrameBuffer(SdlWindow& window);
     void detachFrameBuffer(SdlWindow& window);
+    void remakeDroppedFrameBuffer(SdlWindow& window);
     void presentAll(SdlWindow& window);
     void exposed(SdlWindow& window);
     void copyToWindowSurface(SdlWindow& window, const std::vector<gfx::Rect>& rects);

@@ -37,6 +37,11 @@ struct SdlWindow {
     bool direct = false;
     // SDL's window surface holds everything presented so far.
     bool surfaceCurrent = false;
+    // Something has been presented from these pixels.
+    bool presented = false;
+    // SDL may have let go of the surface the pixels lie in; they are not to be used before
+    // they are made again.
+    bool surfaceDropped = false;
     std::optional<gfx::Region> shape;
     std::optional<gfx::SysColor> key;
     gfx::Region keyed; // pixels of the key colour, cut out of the shape

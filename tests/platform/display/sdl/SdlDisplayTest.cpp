@@ -3,7 +3,10 @@
 #include "SdlFixture.h"
 #include "platform/display/Key.h"
 
+#include <SDL.h>
+
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 namespace lumetta::display {
@@ -78,6 +81,67 @@ TEST_F(SdlDisplayTest, PresentShowsOnlyTheChangedPart) {
     gfx::Surface shot = screen();
     EXPECT_EQ(rgbAt(shot, {55, 305}), kGreen);
     EXPECT_EQ(rgbAt(shot, {100, 350}), kRed);
+}
+
+// SDL's own window by its title, to change its size behind the display's back.
+SDL_Window* sdlWindowTitled(const char* title) {
+    for (Uint32 id = 1; id < 256; ++id) {
+        SDL_Window* w = SDL_GetWindowFromID(id);
+        if (w != nullptr && std::strcmp(SDL_GetWindowTitle(w), title) == 0) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+// SDL drops its window surface on each size change it reports, also when the window ends up at
+// the size it had, as with the server's late notices of earlier sizes.
+void changeSizeAndBack(SDL_Window* window) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    SDL_SetWindowSize(window, width + 1, height);
+    SDL_SetWindowSize(window, width, height);
+}
+
+TEST_F(SdlDisplayTest, SizeChangesBeforeTheFirstFrameCopyNothing) {
+    WindowSpec desc;
+    desc.title = "early size change";
+    desc.rect = Rect::fromSize(400, 300, 200, 100);
+    NativeWindowId w = display_->createWindow(desc);
+    SDL_Window* sdl = sdlWindowTitled("early size change");
+    ASSERT_NE(sdl, nullptr);
+    changeSizeAndBack(sdl);
+    settle();
+    // The layer paints straight into SDL's new surface, not into a copy of the old one.
+    const gfx::Surface& fb = display_->frameBuffer(w);
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(static_cast<const void*>(fb.row(0).data()), surface->pixels);
+    fill(w, kGreen);
+    display_->showWindow(w, true, true);
+    gfx::Surface shot = screen();
+    EXPECT_EQ(rgbAt(shot, {410, 310}), kGreen);
+    EXPECT_EQ(rgbAt(shot, {599, 399}), kGreen);
+}
+
+TEST_F(SdlDisplayTest, APresentedFrameOutlivesASizeChangeToTheSameSize) {
+    WindowSpec desc;
+    desc.title = "late size change";
+    NativeWindowId w = shown(Rect::fromSize(400, 300, 200, 100), kRed, desc);
+    screen();
+    SDL_Window* sdl = sdlWindowTitled("late size change");
+    ASSERT_NE(sdl, nullptr);
+    changeSizeAndBack(sdl);
+    settle();
+    gfx::Surface& fb = display_->frameBuffer(w);
+    ASSERT_EQ(fb.size(), (gfx::Size{200, 100}));
+    fb.fill(opaque(kGreen));
+    display_->present(w, gfx::Region(Rect{0, 0, 10, 10}));
+    gfx::Surface shot = screen();
+    EXPECT_EQ(rgbAt(shot, {405, 305}), kGreen);
+    EXPECT_EQ(rgbAt(shot, {500, 350}), kRed);
+    EXPECT_EQ(rgbAt(shot, {599, 399}), kRed);
 }
 
 TEST_F(SdlDisplayTest, PointerInputArrivesInWindowPixels) {
