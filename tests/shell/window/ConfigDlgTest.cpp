@@ -114,6 +114,33 @@ template <class T> T* shownWindow() {
     return nullptr;
 }
 
+// A window whose posted messages a running pass dispatches, one between two profiles: each
+// records there the progress band's percentage, -1 while the band is hidden, and runs `check`.
+struct BandWitness {
+    explicit BandWitness(CConfigDlg& window, std::function<void()> check = {}) {
+        recorder.createTop(gfx::Rect::fromSize(0, 0, 10, 10));
+        recorder.onMessage = [&window, check = std::move(check), this](ui::MessageId id, ui::WParam,
+                                                                       ui::LParam) {
+            if (id == kLook) {
+                seen.push_back(window.progressWindow.isVisible() ? window.progressWindow.Percent()
+                                                                 : -1);
+                if (check) {
+                    check();
+                }
+            }
+        };
+    }
+    void post(int times) {
+        for (int i = 0; i < times; ++i) {
+            recorder.post(kLook);
+        }
+    }
+
+    static constexpr ui::MessageId kLook = core::msg::FirstUser + 7;
+    test::Recorder recorder{"witness"};
+    std::vector<int> seen;
+};
+
 class ConfigDlgTest : public ::testing::Test {
 protected:
     ConfigDlgTest() { SkinStore::Process().Load(LUMETTA_STAGE_DIR, "1366x768/"); }
@@ -231,20 +258,11 @@ TEST_F(ConfigDlgTest, TheKeyboardIsReadFollowedAndPutBack) {
 
     // Saving shows the progress band over the hidden pages; a message dispatched between
     // profiles sees it.
-    test::Recorder witness{"witness"};
-    witness.createTop(gfx::Rect::fromSize(0, 0, 10, 10));
-    std::vector<int> seen;
-    witness.onMessage = [&](ui::MessageId id, ui::WParam, ui::LParam) {
-        if (id == core::msg::FirstUser + 7) {
-            seen.push_back(window->progressWindow.isVisible() ? window->progressWindow.Percent()
-                                                              : -1);
-            EXPECT_FALSE(window->tabButtons[0].isVisible());
-        }
-    };
+    BandWitness witness(*window, [&] { EXPECT_FALSE(window->tabButtons[0].isVisible()); });
     window->post(WM_SAVE_TO_DEVICE, 0, 0);
-    witness.post(core::msg::FirstUser + 7);
-    ASSERT_TRUE(waitFor(h, [&] { return !seen.empty() && idle(*window); }));
-    EXPECT_EQ(seen, std::vector<int>{23}) << "after the first of six profiles";
+    witness.post(1);
+    ASSERT_TRUE(waitFor(h, [&] { return !witness.seen.empty() && idle(*window); }));
+    EXPECT_EQ(witness.seen, std::vector<int>{23}) << "after the first of six profiles";
     EXPECT_FALSE(window->progressWindow.isVisible());
     EXPECT_EQ(window->progressWindow.Percent(), 100);
 
@@ -515,21 +533,11 @@ TEST_F(ConfigDlgTest, SavingAllProfilesShowsEachStepAndCommitsEveryProfile) {
     const std::size_t before = logLines(keyboard);
 
     // One message is dispatched after each profile: six witnesses see the percentage there.
-    test::Recorder witness{"witness"};
-    witness.createTop(gfx::Rect::fromSize(0, 0, 10, 10));
-    std::vector<int> seen;
-    witness.onMessage = [&](ui::MessageId id, ui::WParam, ui::LParam) {
-        if (id == core::msg::FirstUser + 7) {
-            seen.push_back(window->progressWindow.isVisible() ? window->progressWindow.Percent()
-                                                              : -1);
-        }
-    };
+    BandWitness witness(*window);
     window->post(WM_SAVE_TO_DEVICE, 0, 0);
-    for (int i = 0; i < 6; ++i) {
-        witness.post(core::msg::FirstUser + 7);
-    }
-    ASSERT_TRUE(waitFor(h, [&] { return seen.size() == 6 && idle(*window); }));
-    EXPECT_EQ(seen, (std::vector<int>{23, 36, 49, 62, 75, 88}));
+    witness.post(6);
+    ASSERT_TRUE(waitFor(h, [&] { return witness.seen.size() == 6 && idle(*window); }));
+    EXPECT_EQ(witness.seen, (std::vector<int>{23, 36, 49, 62, 75, 88}));
     EXPECT_EQ(window->progressWindow.Percent(), 100);
     EXPECT_FALSE(window->progressWindow.isVisible());
     EXPECT_TRUE(window->ledPage.isVisible());
