@@ -194,12 +194,21 @@ private:
         Canvas lit(s_.px(window.width), s_.px(window.height));
         painter_.paint(lit, window, variant, Look::Normal, false);
         const KeyPlacement p = keyboard.place(e, *layout);
+        const auto within = [](const Box& b, int x, int y) {
+            return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h;
+        };
         for (std::size_t i = 0; i < layout->keys.size(); ++i) {
             const Box& b = p.keys[i];
+            const KeyShape shape = keyboard.shapeOf(layout->keys[i], b);
             const double hue = (layout->keys[i].column - 1) / double(kPaletteColumns);
             const Colour c = hueColour(hue);
             for (int y = 0; y < b.h; ++y) {
                 for (int x = 0; x < b.w; ++x) {
+                    // As the program cuts the key's button: only its own parts.
+                    if (!within(shape.lower, b.x + x, b.y + y) &&
+                        !within(shape.upper, b.x + x, b.y + y)) {
+                        continue;
+                    }
                     const std::uint32_t m = mask.pixel(b.x + x, b.y + y);
                     const double a = ((m >> 16) & 0xFF) / 255.0;
                     cairo_rectangle(lit.cr(), p.originX + b.x + x, p.originY + b.y + y, 1, 1);

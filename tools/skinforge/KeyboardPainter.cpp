@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace skinforge {
@@ -56,7 +57,10 @@ KeyPlacement KeyboardPainter::place(const Element& e, const KeyboardLayout& layo
         const int top = s_.px(baseY + key.y * quarter + gap);
         const int right = s_.px(baseX + (key.x + key.w) * quarter - gap);
         const int bottom = s_.px(baseY + (key.y + key.h) * quarter - gap);
-        p.keys.push_back({left - p.originX, top - p.originY, right - left, bottom - top});
+        // An L-shaped key's rectangle takes in its upper part's reach to the left.
+        const int reach = key.topLeft > 0 ? s_.px(key.topLeft * quarter) : 0;
+        p.keys.push_back(
+            {left - reach - p.originX, top - p.originY, right - left + reach, bottom - top});
     }
     return p;
 }
@@ -103,10 +107,10 @@ void KeyboardPainter::paint(Canvas& c, const Element& e, Look look, bool report)
 
 void KeyboardPainter::paintKey(Canvas& c, const KeyCap& key, const Box& b, bool report) {
     const double radius = s_.len(4);
-    const Box top = capTop(b);
-    const Box upper = upperPart(key, b);
-    const Box upperTop = key.topLeft > 0 ? capTop(upper) : top;
-    for (const Box& body : {b, upper}) {
+    const KeyShape shape = shapeOf(key, b);
+    const Box top = capTop(shape.lower);
+    const Box upperTop = capTop(shape.upper);
+    for (const Box& body : {shape.lower, shape.upper}) {
         c.roundedRect(rectOf(body), radius);
         c.setVerticalGradient(body.y, body.y + body.h, colour("cap-side-top"),
                               colour("cap-side-bottom"));
@@ -117,15 +121,32 @@ void KeyboardPainter::paintKey(Canvas& c, const KeyCap& key, const Box& b, bool 
         c.setVerticalGradient(face.y, face.y + face.h, colour("cap-top-light"), colour("cap-top"));
         c.fill();
     }
-    paintLegend(c, key, upperTop, colour("legend"), report);
+    // The light legend sits in a dark keyline: whatever colour lights the key top around it, the
+    // mask leaves both unlit, so the legend reads light on dark on every key colour.
+    cairo_t* cr = c.cr();
+    if (legendPath(c, key, upperTop, report)) {
+        c.setColour(colour("legend-halo"));
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_width(cr, legendHalo());
+        cairo_stroke_preserve(cr);
+        c.setColour(colour("legend"));
+        cairo_fill(cr);
+    }
 }
 
-void KeyboardPainter::paintLegend(Canvas& c, const KeyCap& key, const Box& face, const Colour& ink,
-                                  bool report) {
+// The width of the dark line drawn around a legend's strokes, half of it outside them.
+double KeyboardPainter::legendHalo() const {
+    return s_.len(3);
+}
+
+// The legend's outline as the current path: the arrow, or the text lines from the face's top
+// left corner. False when the key has no legend.
+bool KeyboardPainter::legendPath(Canvas& c, const KeyCap& key, const Box& face, bool report) {
     cairo_t* cr = c.cr();
+    cairo_new_path(cr);
     if (!key.arrow.empty()) {
-        paintArrow(c, key.arrow, face, ink);
-        return;
+        arrowPath(c, key.arrow, face);
+        return true;
     }
     const int pad = s_.px(1);
     const Box room = shrink(face, pad, s_.px(1), pad, 0);
@@ -134,7 +155,7 @@ void KeyboardPainter::paintLegend(Canvas& c, const KeyCap& key, const Box& face,
         text += (i ? "\n" : "") + key.lines[i];
     }
     if (text.empty()) {
-        return;
+        return false;
     }
     LayoutPtr layout(pango_layout_new(fonts_.context(cr)));
     PangoFontDescription* font = fonts_.describe("body", s_.len(art_.keyboards.legend));
@@ -142,9 +163,9 @@ void KeyboardPainter::paintLegend(Canvas& c, const KeyCap& key, const Box& face,
     pango_font_description_free(font);
     pango_layout_set_spacing(layout.get(), -int(s_.len(2) * PANGO_SCALE));
     pango_layout_set_text(layout.get(), text.c_str(), int(text.size()));
-    PangoRectangle ink_, logical;
-    pango_layout_get_pixel_extents(layout.get(), &ink_, &logical);
-    const bool fits = logical.width <= room.w && ink_.y + ink_.height - logical.y <= room.h;
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout.get(), &ink, &logical);
+    const bool fits = logical.width <= room.w && ink.y + ink.height - logical.y <= room.h;
     const bool complete = pango_layout_get_unknown_glyphs_count(layout.get()) == 0;
     if (report && (!fits || !complete)) {
         problems_.push_back(art_.skin.name + ": the legend of key '" + key.name + "' " +
@@ -152,41 +173,39 @@ void KeyboardPainter::paintLegend(Canvas& c, const KeyCap& key, const Box& face,
                                       : std::string("has characters its font lacks")));
     }
     cairo_move_to(cr, room.x - logical.x, room.y - logical.y);
-    c.setColour(ink);
-    pango_cairo_show_layout(cr, layout.get());
+    pango_cairo_layout_path(cr, layout.get());
+    return true;
 }
 
-// An L-shaped key reaches left in its upper row; the key's rectangle holds its lower part.
-Box KeyboardPainter::upperPart(const KeyCap& key, const Box& b) const {
+KeyShape KeyboardPainter::shapeOf(const KeyCap& key, const Box& keyRect) const {
     if (key.topLeft <= 0) {
-        return b;
+        return {keyRect, keyRect};
     }
     const int reach = s_.px(key.topLeft * art_.keyboards.unit / 4);
     const int rowHeight = s_.px(art_.keyboards.unit - 2 * art_.keyboards.gap);
-    return {b.x - reach, b.y, b.w + reach, rowHeight};
+    return {{keyRect.x + reach, keyRect.y, keyRect.w - reach, keyRect.h},
+            {keyRect.x, keyRect.y, keyRect.w, rowHeight}};
 }
 
 // A small solid triangle in the middle of the key top.
-void KeyboardPainter::paintArrow(Canvas& c, const std::string& direction, const Box& face,
-                                 const Colour& ink) {
+void KeyboardPainter::arrowPath(Canvas& c, const std::string& direction, const Box& face) {
     cairo_t* cr = c.cr();
     const double cx = face.x + face.w / 2.0;
     const double cy = face.y + face.h / 2.0;
     const double r = s_.len(5);
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
     const double turn = direction == "up"      ? 0
                         : direction == "right" ? 0.5
                         : direction == "down"  ? 1
                                                : 1.5;
-    cairo_rotate(cr, turn * M_PI);
-    cairo_move_to(cr, 0, -r);
-    cairo_line_to(cr, r * 0.9, r * 0.6);
-    cairo_line_to(cr, -r * 0.9, r * 0.6);
+    const double cosT = std::cos(turn * M_PI);
+    const double sinT = std::sin(turn * M_PI);
+    const auto corner = [&](double x, double y) {
+        cairo_line_to(cr, cx + x * cosT - y * sinT, cy + x * sinT + y * cosT);
+    };
+    corner(0, -r);
+    corner(r * 0.9, r * 0.6);
+    corner(-r * 0.9, r * 0.6);
     cairo_close_path(cr);
-    c.setColour(ink);
-    cairo_fill(cr);
-    cairo_restore(cr);
 }
 
 std::unique_ptr<Canvas> KeyboardPainter::mask(const Element& e, const KeyboardLayout& layout) {
@@ -199,29 +218,50 @@ std::unique_ptr<Canvas> KeyboardPainter::mask(const Element& e, const KeyboardLa
     auto grey = [&](double v) { cairo_set_source_rgb(cr, v / 255, v / 255, v / 255); };
     for (std::size_t i = 0; i < layout.keys.size(); ++i) {
         const Box& b = p.keys[i];
+        const KeyCap& key = layout.keys[i];
+        const KeyShape shape = shapeOf(key, b);
         // Everything of a key stays inside its rectangle: the colour of the gaps is never drawn.
+        // An L-shaped key's rectangle holds gap beside its parts, which stays at 1 too.
         cairo_save(cr);
         cairo_rectangle(cr, b.x, b.y, b.w, b.h);
         cairo_clip(cr);
         cairo_rectangle(cr, b.x, b.y, b.w, b.h);
         grey(1);
         cairo_fill(cr);
-        m.roundedRect(rectOf(b), s_.len(4));
+        for (const Box& body : {shape.lower, shape.upper}) {
+            m.roundedRect(rectOf(body), s_.len(4));
+        }
         grey(96);
         cairo_fill(cr);
-        // The glow: the key top lit fully, fading over its edge down the cap's side.
-        const Box top = capTop(b);
+        // The glow: the key top lit fully, fading over its edge down the cap's side. Each step
+        // covers both parts of an L-shaped key at once, so that one never dims the other.
         const int steps = std::max(2, s_.px(3));
         for (int k = 0; k <= steps; ++k) {
             const double t = double(k) / steps;
             const double out = s_.len(2) * (1 - t);
-            m.roundedRect({top.x - out, top.y - out, top.w + 2 * out, top.h + 2 * out},
-                          s_.len(3) + out);
+            for (const Box& part : {shape.lower, shape.upper}) {
+                const Box top = capTop(part);
+                m.roundedRect({top.x - out, top.y - out, top.w + 2 * out, top.h + 2 * out},
+                              s_.len(3) + out);
+            }
             grey(140 + 115 * t);
             cairo_fill(cr);
         }
-        paintLegend(m, layout.keys[i], capTop(upperPart(layout.keys[i], b)), Colour{1, 1, 1},
-                    false);
+        // The legend and its keyline stay unlit.
+        // Their shape is gathered first, so that where line and strokes overlap the mask is
+        // set once and never rounds down to 0 (black, which blacks out the key's look).
+        if (legendPath(m, key, capTop(shape.upper), false)) {
+            cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
+            cairo_set_source_rgba(cr, 0, 0, 0, 1);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_set_line_width(cr, legendHalo());
+            cairo_stroke_preserve(cr);
+            cairo_fill(cr);
+            cairo_pattern_t* shapeOfLegend = cairo_pop_group(cr);
+            grey(1);
+            cairo_mask(cr, shapeOfLegend);
+            cairo_pattern_destroy(shapeOfLegend);
+        }
         cairo_restore(cr);
     }
     return owned;

@@ -23,7 +23,17 @@ struct KeyPlacement {
     int originY = 0;
     int width = 0; // of the key area (the mask)
     int height = 0;
-    std::vector<Box> keys; // in the layout's key order, relative to the origin
+    // In the layout's key order, relative to the origin: the rectangles of the key map. An
+    // L-shaped key's takes in both its parts, and with them a corner of the key below its
+    // upper part, whose own rectangle is the smaller one.
+    std::vector<Box> keys;
+};
+
+// The two parts of a key's cap: the lower one, as tall as the key, and the upper one, one row
+// tall and as wide as the key's rectangle. A plain key's parts are both its rectangle.
+struct KeyShape {
+    Box lower;
+    Box upper;
 };
 
 class KeyboardPainter {
@@ -33,14 +43,16 @@ public:
     // The layout named by a keyboard element, or null (reported while loading).
     const KeyboardLayout* layoutOf(const Element& e) const;
     KeyPlacement place(const Element& e, const KeyboardLayout& layout) const;
+    // Where the parts of a key lie, from its rectangle in the placement.
+    KeyShape shapeOf(const KeyCap& key, const Box& keyRect) const;
 
     // The keyboard in the page's normal look; the other looks hold the faces a key button shows
     // while hovered or pressed, the same for every layout, under the whole keyboard area.
     void paint(Canvas& c, const Element& e, Look look, bool report);
 
     // Red channel: how strongly the key colour shows. 1 over the key's own rectangle, so that
-    // nothing of the button's look is blacked out, up to 255 on the key top; the legend stays
-    // unlit so that it reads on every colour.
+    // nothing of the button's look is blacked out, up to 255 on the key top; the legend and the
+    // dark keyline around it stay unlit so that it reads on every colour.
     std::unique_ptr<Canvas> mask(const Element& e, const KeyboardLayout& layout);
 
     // KEYBOARD: KEY_NUM, BUTTON_KEY_COLOR (origin and mask size), BUTTON_n "name,x,y,w,h,,led";
@@ -49,10 +61,11 @@ public:
 
 private:
     void paintKey(Canvas& c, const KeyCap& key, const Box& b, bool report);
-    void paintLegend(Canvas& c, const KeyCap& key, const Box& b, const Colour& ink, bool report);
-    void paintArrow(Canvas& c, const std::string& direction, const Box& face, const Colour& ink);
+    bool legendPath(Canvas& c, const KeyCap& key, const Box& face, bool report);
+    void arrowPath(Canvas& c, const std::string& direction, const Box& face);
+    double legendHalo() const;
     Box capTop(const Box& b) const;
-    Box upperPart(const KeyCap& key, const Box& b) const;
+
     const Colour& colour(const std::string& name) const;
 
     const Art& art_;

@@ -53,6 +53,15 @@ void KeyButtons::place(int keyIndex, const gfx::Rect& maskRect, const gfx::Rect&
 
 void KeyButtons::end() {
     geometry_.end();
+    // A key that gives up part of its rectangle to a smaller one neither draws nor takes clicks
+    // there.
+    for (int key = 0; key < geometry_.keyCount(); ++key) {
+        const std::optional<gfx::Region>& area = geometry_.cutArea(key);
+        if (area && buttons_[key]) {
+            const gfx::Point at = geometry_.pageRect(key).topLeft();
+            buttons_[key]->setRegion(gfx::Region(*area).translate(-at.x, -at.y));
+        }
+    }
     page_.invalidate(geometry_.keyboardArea());
 }
 

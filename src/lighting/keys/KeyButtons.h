@@ -35,7 +35,8 @@ public:
     // and its swatch cut at `maskRect` from the key mask.
     void place(int keyIndex, const gfx::Rect& maskRect, const gfx::Rect& pageRect,
                const SkinContext& looks);
-    // All keys are placed: the gaps between them are computed.
+    // All keys are placed: the gaps between them are computed, and a key whose rectangle takes
+    // in part of a smaller key's (an L-shaped Enter) is cut to its own area.
     void end();
 
     int keyCount() const { return geometry_.keyCount(); }

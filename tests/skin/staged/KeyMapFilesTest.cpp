@@ -29,6 +29,10 @@ bool overlap(const SkinRect& a, const SkinRect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+long long areaOf(const SkinRect& r) {
+    return static_cast<long long>(r.Width()) * r.Height();
+}
+
 class KeyMapFiles : public ::testing::Test {
 protected:
     struct Loaded {
@@ -121,7 +125,10 @@ TEST_F(KeyMapFiles, PresetKeysCarryThePresetsLedsAndSitInTheirPaletteRows) {
     }
 }
 
-TEST_F(KeyMapFiles, KeyRectanglesDoNotOverlapAndLieInsideTheKeyboardArea) {
+// The only overlap is the tall ISO and JIS Enter's: its rectangle holds its upper part too, and
+// with it the top-right corner of the key below that part, which keeps the overlap (the LED page
+// gives it to the smaller key). Everything else stands apart.
+TEST_F(KeyMapFiles, KeyRectanglesOverlapOnlyAtTheTallEntersCornerAndLieInsideTheKeyboardArea) {
     for (const auto& size : sizeFolders()) {
         XmlDoc buttons;
         ASSERT_TRUE(testing::loadDocument(buttons, sizePath(size) / "Buttons.xml")) << size.name;
@@ -133,6 +140,7 @@ TEST_F(KeyMapFiles, KeyRectanglesDoNotOverlapAndLieInsideTheKeyboardArea) {
             if (!load(size, layout, k)) {
                 continue;
             }
+            int overlaps = 0;
             EXPECT_EQ(k.map.keyOrigin.x, k.origin.left);
             for (std::size_t i = 0; i < k.keys.size(); ++i) {
                 const SkinRect& r = k.keys[i];
@@ -144,9 +152,22 @@ TEST_F(KeyMapFiles, KeyRectanglesDoNotOverlapAndLieInsideTheKeyboardArea) {
                 EXPECT_LE(r.right + k.origin.left, area.right);
                 EXPECT_LE(r.bottom + k.origin.top, area.bottom);
                 for (std::size_t j = i + 1; j < k.keys.size(); ++j) {
-                    EXPECT_FALSE(overlap(r, k.keys[j])) << "overlaps " << k.names[j];
+                    if (!overlap(r, k.keys[j])) {
+                        continue;
+                    }
+                    ++overlaps;
+                    const bool enterFirst = areaOf(r) > areaOf(k.keys[j]);
+                    const SkinRect& big = enterFirst ? r : k.keys[j];
+                    const SkinRect& small = enterFirst ? k.keys[j] : r;
+                    EXPECT_EQ(k.names[enterFirst ? i : j], "Enter") << "overlaps " << k.names[j];
+                    // The smaller key's top-right corner, inside the Enter's bottom-left one.
+                    EXPECT_LT(small.left, big.left);
+                    EXPECT_GT(small.top, big.top);
+                    EXPECT_LT(small.right, big.right);
+                    EXPECT_GE(small.bottom, big.bottom);
                 }
             }
+            EXPECT_EQ(overlaps, layout.type == 1 ? 0 : 1);
         }
     }
 }
@@ -169,7 +190,15 @@ TEST_F(KeyMapFiles, MaskLightsTheKeysAndNothingElse) {
             ASSERT_EQ(m.width(), k.origin.Width());
             ASSERT_EQ(m.height(), k.origin.Height());
             std::vector<int> owner(std::size_t(m.width()) * m.height(), -1);
-            for (std::size_t i = 0; i < k.keys.size(); ++i) {
+            // Larger keys first: where rectangles overlap, the smaller key has the pixels.
+            std::vector<std::size_t> order(k.keys.size());
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                order[i] = i;
+            }
+            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                return areaOf(k.keys[a]) > areaOf(k.keys[b]);
+            });
+            for (std::size_t i : order) {
                 const SkinRect& r = k.keys[i];
                 ASSERT_LE(r.right, m.width());
                 ASSERT_LE(r.bottom, m.height());
@@ -195,6 +224,25 @@ TEST_F(KeyMapFiles, MaskLightsTheKeysAndNothingElse) {
                 }
             }
             EXPECT_EQ(lit, 0) << "pixels between the keys that would take a colour";
+            // The tall Enter's upper part, above the key whose corner its rectangle takes in, is
+            // lit as fully as the rest of its top.
+            const auto enter = std::find(k.names.begin(), k.names.end(), "Enter");
+            ASSERT_NE(enter, k.names.end());
+            const SkinRect& e = k.keys[std::size_t(enter - k.names.begin())];
+            const auto below = std::find_if(k.keys.begin(), k.keys.end(), [&](const SkinRect& r) {
+                return &r != &e && overlap(r, e);
+            });
+            if (layout.type == 1) {
+                EXPECT_EQ(below, k.keys.end());
+                continue;
+            }
+            ASSERT_NE(below, k.keys.end());
+            int lipTop = 0;
+            for (int y = e.top; y < below->top; ++y) {
+                lipTop =
+                    std::max(lipTop, int((m.pixel((e.left + below->right) / 2, y) >> 16) & 0xFF));
+            }
+            EXPECT_EQ(lipTop, 255) << "Enter's upper part takes the colour";
         }
     }
 }
