@@ -128,6 +128,61 @@ TEST(KeyButtons, LitKeysShowTheirColourAndHint) {
     f.h.snapshot(f.page).savePng(kShots / "key-buttons-us.png");
 }
 
+// The tall Enter of the ISO and JIS layouts: its rectangle holds its upper part, whose reach to
+// the left lies over the key below it. A click on that part selects Enter and its colour covers
+// it; the key below keeps its own corner.
+TEST(KeyButtons, TheTallEnterIsOneKeyOverItsWholeCap) {
+    for (int layout : {2, 3}) {
+        SCOPED_TRACE("layout " + std::to_string(layout));
+        Fixture f;
+        f.load(layout);
+        const KeyGeometry& keys = f.page.keys.geometry();
+        int enter = -1, below = -1;
+        for (int key = 0; key < keys.keyCount(); ++key) {
+            if (keys.cutArea(key)) {
+                ASSERT_EQ(enter, -1) << "one key only is cut";
+                enter = key;
+            }
+        }
+        ASSERT_GE(enter, 0);
+        const gfx::Rect e = keys.pageRect(enter);
+        for (int key = 0; key < keys.keyCount(); ++key) {
+            if (key != enter && !keys.pageRect(key).intersected(e).empty()) {
+                below = key;
+            }
+        }
+        ASSERT_GE(below, 0);
+        const gfx::Rect b = keys.pageRect(below);
+        const gfx::Rect corner = b.intersected(e);
+        const gfx::Point lip{(e.left + b.right) / 2, e.top + (b.top - e.top) / 2};
+        const gfx::Point inCorner{(corner.left + corner.right) / 2,
+                                  (corner.top + corner.bottom) / 2};
+        // Whatever the stacking: a layout may list Enter after the key below it.
+        f.page.keys.button(enter)->raise();
+        EXPECT_EQ(f.page.childAt(lip), f.page.keys.button(enter));
+        EXPECT_EQ(f.page.childAt(inCorner), f.page.keys.button(below));
+
+        f.page.log.clear();
+        f.h.click(f.page, lip);
+        const Recorder::Received* command = f.page.last(ui::msg::Command);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->lParam, ui::handleParam(f.page.keys.button(enter)->handle()));
+
+        KeyShowTable shown{};
+        shown[enter] = {makeColor(255, 0, 0), true, false};
+        f.page.keys.show(shown, true);
+        f.page.keys.repaintPending();
+        f.h.pump();
+        const gfx::Surface screen = f.h.snapshot(f.page);
+        const auto redAt = [&](gfx::Point p) {
+            const gfx::SysColor c = screen.colorAt(p.x, p.y);
+            return gfx::sysRed(c) > 200 && gfx::sysGreen(c) < 80 && gfx::sysBlue(c) < 80;
+        };
+        EXPECT_TRUE(redAt({lip.x, lip.y + 2})) << "the upper part takes Enter's colour";
+        EXPECT_FALSE(redAt(inCorner)) << "the key below keeps its corner";
+    }
+}
+
 } // namespace
 } // namespace lumetta::test
 
