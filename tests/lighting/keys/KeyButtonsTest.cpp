@@ -180,6 +180,8 @@ TEST(KeyButtons, TheTallEnterIsOneKeyOverItsWholeCap) {
         };
         EXPECT_TRUE(redAt({lip.x, lip.y + 2})) << "the upper part takes Enter's colour";
         EXPECT_FALSE(redAt(inCorner)) << "the key below keeps its corner";
+        std::filesystem::create_directories(kShots);
+        screen.savePng(kShots / ("tall-enter-layout-" + std::to_string(layout) + ".png"));
     }
 }
 
