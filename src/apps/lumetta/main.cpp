@@ -1,5 +1,6 @@
 #include "device/channel/HidlinkLibrary.h"
 #include "platform/display/OpenDisplay.h"
+#include "platform/gfx/TextWarmUp.h"
 #include "platform/os/XdgFolders.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/MessageBox.h"
@@ -16,6 +17,8 @@
 
 int main(int argc, char** argv) {
     using namespace lumetta;
+    // The fonts are made ready on a thread of their own while the display opens.
+    const gfx::TextWarmUp textWarmUp;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     ui::Desktop desktop(display::openDisplay());
     std::optional<ConfiguratorStartup> startup = startConfigurator(arguments, [&desktop] {

@@ -3,7 +3,9 @@
 #include "platform/gfx/Painter.h"
 #include "platform/gfx/PrivateFonts.h"
 #include "platform/gfx/TextEngine.h"
+#include "platform/gfx/TextWarmUp.h"
 
+#include "support/PixelDiff.h"
 #include "support/ReferenceImages.h"
 #include "support/TempFolder.h"
 
@@ -103,6 +105,26 @@ TEST(Font, EqualSpecsShareOneFont) {
     EXPECT_EQ(sans(14).id(), sans(14).id());
     EXPECT_NE(sans(14).id(), sans(15).id());
     EXPECT_NE(sans(14, 400).id(), sans(14, 700).id());
+}
+
+// The warm-up lays a line out in each face on its own thread, in the process's text engine; text
+// drawn meanwhile comes out as it does without one.
+TEST(Font, AWarmUpReadiesTheFacesWhileTextIsDrawn) {
+    detail::TextEngine& engine = detail::TextEngine::instance();
+    const Surface before = drawn("Warm", {0, 0, 100, 40}, Left | Top, {100, 40}, sans(17));
+    // Sizes no earlier run laid out, so that the warm-up's lines are new to the cache.
+    static int run = 0;
+    const int height = 30 + run++;
+    const std::size_t layoutsBefore = engine.cachedLayouts();
+    {
+        const TextWarmUp warmUp(
+            {FontSpec{"DejaVu Sans", height, 700}, FontSpec{"DejaVu Sans", height}});
+        const Surface meanwhile = drawn("Warm", {0, 0, 100, 40}, Left | Top, {100, 40}, sans(17));
+        const test::PixelDiff diff = test::comparePixels(meanwhile, before, 0);
+        EXPECT_EQ(diff.differing, 0) << diff.describe();
+    }
+    EXPECT_EQ(engine.cachedLayouts(), layoutsBefore + 2) << "one line laid out per face";
+    EXPECT_EQ(Font::create("DejaVu Sans", height, 700).cellHeight(), height);
 }
 
 struct MeasureCase {
