@@ -64,6 +64,8 @@ CConfigDlg::CConfigDlg(const HidlinkApi& api, Settings settings)
     }
     section = u"MAIN";
     skinFolder = settings_.sizeFolder;
+    // The first frame needs only the normal picture; the others are read right after it.
+    stateLooksLater = true;
     runQuestion = [this](CWarnDlg& question) {
         CDlgLoading overlay;
         overlay.popup = &question;
@@ -232,6 +234,7 @@ void CConfigDlg::destroyMessageWindow() {
 void CConfigDlg::onTimer(ui::TimerId id) {
     if (id == CONNECT_TIMER) {
         killTimer(CONNECT_TIMER);
+        LoadStateLooks();
         createPages();
         connect();
         return;

@@ -39,19 +39,29 @@ bool PaintSkinIcon(CBaseDlg& dlg, std::u16string_view key) {
     const XmlDoc& layout = dlg.context.layout ? *dlg.context.layout : store.Layout();
     const SkinRect rect = ParseSkinRect(SkinValue(layout, dlg.section, key));
     const gfx::Point at{rect.left + dlg.context.dx, rect.top + dlg.context.dy};
-    const std::filesystem::path folder = store.ProgramFolder() / "Skins" / dlg.skinFolder / "Icon";
-    bool painted = false;
-    const auto paint = [&](std::u16string_view iconKey, std::initializer_list<gfx::Surface*> onto) {
+    const auto paint = [&dlg, iconSection, at](std::u16string_view iconKey,
+                                               std::initializer_list<gfx::Surface*> onto) {
+        SkinStore& store = SkinStore::Process();
+        const std::filesystem::path folder =
+            store.ProgramFolder() / "Skins" / dlg.skinFolder / "Icon";
         const std::u16string name = SkinValue(store.Skins(), iconSection, iconKey);
         gfx::Surface icon;
         if (name.empty() || LoadPictureFile(folder / Utf16ToUtf8(name), icon) != 0) {
-            return;
+            return false;
         }
-        painted = paintOnto(icon, at, onto) || painted;
+        return paintOnto(icon, at, onto);
     };
-    paint(u"ICON_NORMAL", {&dlg.background, &dlg.disabled});
-    paint(u"ICON_DOWN", {&dlg.over, &dlg.down});
-    return painted;
+    if (dlg.context.stateLooks) {
+        // The hover, pressed and disabled pictures come later; their icons with them.
+        dlg.context.stateLooks->add([&dlg, paint] {
+            paint(u"ICON_NORMAL", {&dlg.disabled});
+            paint(u"ICON_DOWN", {&dlg.over, &dlg.down});
+        });
+        return paint(u"ICON_NORMAL", {&dlg.background});
+    }
+    const bool normal = paint(u"ICON_NORMAL", {&dlg.background, &dlg.disabled});
+    const bool down = paint(u"ICON_DOWN", {&dlg.over, &dlg.down});
+    return normal || down;
 }
 
 } // namespace lumetta

@@ -13,7 +13,8 @@ namespace lumetta {
 // "Icon/". Call it between LoadSkin and the creation of the controls. Returns whether any icon
 // was painted; a missing entry or file paints nothing. While dlg's pictures are deferred
 // (CBaseDlg::deferLooks) it paints once they are read, before the controls cut their looks, and
-// returns false.
+// returns false. While only the normal picture is read (CBaseDlg::stateLooksLater) it paints
+// that one now and the others once they are read.
 bool PaintSkinIcon(CBaseDlg& dlg, std::u16string_view key);
 
 } // namespace lumetta

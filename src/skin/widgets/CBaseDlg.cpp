@@ -30,11 +30,25 @@ bool CBaseDlg::onInitDialog() {
         CreateControls();
         return true;
     }
+    if (stateLooksLater) {
+        stateLooks_.hold();
+        context.stateLooks = &stateLooks_;
+    }
     LoadSkin();
     looksLoaded_ = true;
     CreateControls();
     ReleaseStatePictures();
     return true;
+}
+
+void CBaseDlg::LoadStateLooks() {
+    if (context.stateLooks == nullptr || !exists()) {
+        return;
+    }
+    context.stateLooks = nullptr;
+    LoadStatePictures();
+    stateLooks_.run();
+    ReleaseStatePictures();
 }
 
 void CBaseDlg::SizeFromPicture() {
@@ -104,7 +118,11 @@ void CBaseDlg::LoadSkin() {
     if (LoadPictureFile(file(u"NORMAL"), background, &size) == 0) {
         setRect(gfx::Rect::fromSize(0, 0, size.width, size.height));
     }
-    LoadStatePictures();
+    if (context.stateLooks == nullptr) {
+        LoadStatePictures();
+    } else {
+        PointContextAtPictures();
+    }
 }
 
 void CBaseDlg::LoadStatePictures() {

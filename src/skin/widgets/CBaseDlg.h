@@ -35,10 +35,19 @@ public:
     // Reads the pictures and gives the controls their looks, when deferred and not done yet.
     void LoadLooks();
     bool LooksLoaded() const { return looksLoaded_; }
+    // Reads the hover, pressed and disabled pictures and gives the controls those looks, when
+    // they were left for later (stateLooksLater) and not done yet.
+    void LoadStateLooks();
+    bool StateLooksLoaded() const { return context.stateLooks == nullptr; }
 
     // Set before creation; for dialogs whose LoadSkin reads pictures and nothing more, and
     // whose controls take their looks through CreateSkinButton and CreateSkinSlider.
     bool deferLooks = false;
+    // Set before creation: the dialog reads its mask and normal picture at creation, and its
+    // hover, pressed and disabled pictures only when LoadStateLooks is called, so that a window
+    // whose first frame is awaited shows before those are decoded. Its controls look normal
+    // under the pointer until then.
+    bool stateLooksLater = false;
     std::u16string section = u"MAIN";
     // The picture folder under "Skins/", set by the creator.
     std::string skinFolder;
@@ -68,6 +77,7 @@ private:
     void PointContextAtPictures();
 
     DeferredLooks deferred_;
+    DeferredLooks stateLooks_;
     bool looksLoaded_ = false;
 };
 

@@ -19,7 +19,14 @@ SkinRect CreateSkinButton(CBitmapBtn& button, std::u16string_view section, std::
     button.Create(parent, rect, options.id);
     const gfx::Rect cut = context.wholeImage ? gfx::Rect{0, 0, rect.width(), rect.height()} : rect;
     WithLooks(context, [&button, context, cut] {
-        button.CutLooks(context.normal, context.over, context.down, context.disabled, cut);
+        if (context.stateLooks == nullptr) {
+            button.CutLooks(context.normal, context.over, context.down, context.disabled, cut);
+            return;
+        }
+        button.CutLooks(context.normal, nullptr, nullptr, nullptr, cut);
+        context.stateLooks->add([&button, context, cut] {
+            button.CutLooks(nullptr, context.over, context.down, context.disabled, cut);
+        });
     });
     if (context.mask && !context.mask->empty()) {
         auto region = RegionFromMask(*context.mask);

@@ -99,55 +99,82 @@ TEST(SkinIcons, TranslucentIconsBlendAndMissingOnesPaintNothing) {
     }
 }
 
-// A dialog that reads its pictures when first shown paints the icon and cuts the button's looks
-// then, in that order, and ends with what a dialog that read them at creation has.
+// A dialog that reads its pictures when first shown, or its hover, pressed and disabled ones
+// after its first frame, paints its icons and cuts its buttons' looks then, and ends with what a
+// dialog that read them all at creation has: each icon painted once on each picture.
 class IconButtonDlg : public CBaseDlg {
 public:
-    CBitmapBtn button;
+    CBitmapBtn button, half;
 
 protected:
     void CreateControls() override {
         PaintSkinIcon(*this, u"BUTTON_A");
+        PaintSkinIcon(*this, u"BUTTON_H");
         CreateSkinButton(button, section, u"BUTTON_A", context, *this, {});
+        CreateSkinButton(half, section, u"BUTTON_H", context, *this, {});
     }
 };
 
-TEST(SkinIcons, ADeferredDialogPaintsItsIconsWhenItReadsItsPictures) {
-    test::UiHarness h;
-    IconSkin skin;
-    const auto make = [](bool deferred) {
-        auto dlg = std::make_unique<IconButtonDlg>();
-        dlg->section = u"DLG";
-        dlg->skinFolder = test::SkinFolder::kSize;
-        dlg->deferLooks = deferred;
-        dlg->create(nullptr);
-        return dlg;
-    };
-    auto lazy = make(true);
-    EXPECT_FALSE(lazy->LooksLoaded());
-    EXPECT_EQ(gfx::PictureCache::process().decodes(skin.folder.pictures() / "over.png"), 0u);
-    EXPECT_EQ(lazy->size(), (gfx::Size{100, 60})) << "the size comes from the picture's header";
-    EXPECT_TRUE(lazy->button.LookPicture(CBitmapBtn::Look::Over).empty());
+enum class Reading { AtCreation, WhenShown, StatesLater };
 
-    lazy->show();
-    ASSERT_TRUE(lazy->LooksLoaded());
-    auto eager = make(false);
-    using Look = CBitmapBtn::Look;
-    for (const Look look : {Look::Normal, Look::Over, Look::Down, Look::Disabled}) {
-        const gfx::Surface& got = lazy->button.LookPicture(look);
-        const gfx::Surface& want = eager->button.LookPicture(look);
-        ASSERT_FALSE(want.empty()) << int(look);
-        ASSERT_EQ(got.size(), want.size()) << int(look);
-        for (int y = 0; y < want.height(); ++y) {
-            for (int x = 0; x < want.width(); ++x) {
-                ASSERT_EQ(got.pixel(x, y), want.pixel(x, y)) << int(look) << " " << x << "," << y;
-            }
+std::unique_ptr<IconButtonDlg> makeButtonDialog(Reading reading) {
+    auto dlg = std::make_unique<IconButtonDlg>();
+    dlg->section = u"DLG";
+    dlg->skinFolder = test::SkinFolder::kSize;
+    dlg->deferLooks = reading == Reading::WhenShown;
+    dlg->stateLooksLater = reading == Reading::StatesLater;
+    dlg->create(nullptr);
+    return dlg;
+}
+
+void expectSamePictures(const gfx::Surface& got, const gfx::Surface& want, const char* what) {
+    ASSERT_FALSE(want.empty()) << what;
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (int y = 0; y < want.height(); ++y) {
+        for (int x = 0; x < want.width(); ++x) {
+            ASSERT_EQ(got.pixel(x, y), want.pixel(x, y)) << what << " at " << x << "," << y;
         }
     }
-    EXPECT_EQ(lazy->button.LookPicture(Look::Normal).pixel(0, 0), RED);
-    EXPECT_EQ(lazy->button.LookPicture(Look::Over).pixel(0, 0), BLUE);
-    EXPECT_EQ(lazy->background.pixel(25, 15), RED);
-    EXPECT_EQ(lazy->size(), (gfx::Size{100, 60}));
+}
+
+TEST(SkinIcons, DialogsThatReadPicturesLateEndAsOnesThatReadThemAtCreation) {
+    test::UiHarness h;
+    IconSkin skin;
+    using Look = CBitmapBtn::Look;
+    const auto over = skin.folder.pictures() / "over.png";
+
+    auto shownLater = makeButtonDialog(Reading::WhenShown);
+    EXPECT_FALSE(shownLater->LooksLoaded());
+    EXPECT_EQ(gfx::PictureCache::process().decodes(over), 0u);
+    EXPECT_EQ(shownLater->size(), (gfx::Size{100, 60}))
+        << "the size comes from the picture's header";
+    EXPECT_TRUE(shownLater->button.LookPicture(Look::Normal).empty());
+    shownLater->show();
+    ASSERT_TRUE(shownLater->LooksLoaded());
+
+    auto statesLater = makeButtonDialog(Reading::StatesLater);
+    EXPECT_FALSE(statesLater->StateLooksLoaded());
+    EXPECT_EQ(statesLater->button.LookPicture(Look::Normal).pixel(0, 0), RED)
+        << "the first frame has the normal look with its icon";
+    EXPECT_TRUE(statesLater->button.LookPicture(Look::Over).empty());
+    statesLater->LoadStateLooks();
+    statesLater->LoadStateLooks(); // a second call changes nothing
+    ASSERT_TRUE(statesLater->StateLooksLoaded());
+    EXPECT_TRUE(statesLater->over.empty()) << "the state pictures go once cut";
+
+    auto eager = makeButtonDialog(Reading::AtCreation);
+    for (const IconButtonDlg* late : {shownLater.get(), statesLater.get()}) {
+        for (const Look look : {Look::Normal, Look::Over, Look::Down, Look::Disabled}) {
+            SCOPED_TRACE(int(look));
+            expectSamePictures(late->button.LookPicture(look), eager->button.LookPicture(look),
+                               "opaque icon");
+            expectSamePictures(late->half.LookPicture(look), eager->half.LookPicture(look),
+                               "translucent icon");
+        }
+        expectSamePictures(late->background, eager->background, "page picture");
+    }
+    EXPECT_EQ(eager->button.LookPicture(Look::Over).pixel(0, 0), BLUE);
+    EXPECT_EQ(eager->background.pixel(25, 15), RED);
 }
 
 } // namespace
