@@ -543,6 +543,7 @@ void SdlDisplay::copyToWindowSurface(SdlWindow& n, const std::vector<gfx::Rect>&
     }
     if (n.mapped && !updates.empty()) {
         SDL_UpdateWindowSurfaceRects(n.sdl, updates.data(), int(updates.size()));
+        ++framesSent_;
     }
 }
 
@@ -592,15 +593,29 @@ void SdlDisplay::presentAll(SdlWindow& n) {
 }
 
 // The server lost the window's pixels: SDL's copy holds them, unless the window was sized.
+// Before the first frame there is nothing to restore: the layer is about to paint the window it
+// has just shown, and a frame of its empty pixels would only hold that up.
 void SdlDisplay::exposed(SdlWindow& n) {
-    if (!n.mapped) {
+    if (!n.mapped || !n.presented) {
         return;
     }
     remakeDroppedFrameBuffer(n);
     if (n.surfaceCurrent && SDL_UpdateWindowSurface(n.sdl) == 0) {
+        ++framesSent_;
         return;
     }
     presentAll(n);
+}
+
+// The server reports a lost area as several rectangles (one per band of a shaped window); the
+// window is sent once for all of them.
+void SdlDisplay::restoreExposed() {
+    windows_.forEach([this](SdlWindow& n) {
+        if (n.exposed) {
+            n.exposed = false;
+            exposed(n);
+        }
+    });
 }
 
 // --- input ---
@@ -699,6 +714,7 @@ bool SdlDisplay::pollEvent(DisplayEvent& event) {
                 wakePending_.store(false);
             }
         }
+        restoreExposed();
     }
     if (pending_.empty() && wm_) {
         wm_->settle();
@@ -780,7 +796,7 @@ void SdlDisplay::handleWindowEvent(const SDL_WindowEvent& e) {
     }
     switch (e.event) {
     case SDL_WINDOWEVENT_EXPOSED:
-        exposed(*n);
+        n->exposed = true;
         return;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         detachFrameBuffer(*n);

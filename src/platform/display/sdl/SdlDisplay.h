@@ -73,6 +73,9 @@ public:
     void waitEvents(std::optional<core::Duration> timeout) override;
     void wake() override;
 
+    // How many times pixels of a window were sent to the server.
+    std::size_t framesSent() const { return framesSent_; }
+
     // --- for programs that place their own windows over ours, and for tests ---
     // The X window behind a window; 0 when unknown.
     XWindowId x11Window(NativeWindowId window) const;
@@ -109,6 +112,7 @@ private:
     void remakeDroppedFrameBuffer(SdlWindow& window);
     void presentAll(SdlWindow& window);
     void exposed(SdlWindow& window);
+    void restoreExposed();
     void copyToWindowSurface(SdlWindow& window, const std::vector<gfx::Rect>& rects);
 
     DisplayCapabilities capabilities_;
@@ -117,6 +121,7 @@ private:
     std::uint32_t wakeEventType_ = 0;
     std::atomic<bool> wakePending_{false};
     bool started_ = false;
+    std::size_t framesSent_ = 0;
 
     SdlWindows windows_;
     std::optional<WindowManagement> wm_;

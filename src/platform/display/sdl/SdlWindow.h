@@ -42,6 +42,8 @@ struct SdlWindow {
     // SDL may have let go of the surface the pixels lie in; they are not to be used before
     // they are made again.
     bool surfaceDropped = false;
+    // The server lost some of the window's pixels; restored once the events at hand are read.
+    bool exposed = false;
     std::optional<gfx::Region> shape;
     std::optional<gfx::SysColor> key;
     gfx::Region keyed; // pixels of the key colour, cut out of the shape
@@ -60,6 +62,11 @@ public:
     void destroy(NativeWindowId id);
     void clear() { windows_.clear(); }
     bool empty() const { return windows_.empty(); }
+    template <typename F> void forEach(F&& f) const {
+        for (const auto& [id, window] : windows_) {
+            f(*window);
+        }
+    }
 
 private:
     std::map<NativeWindowId, std::unique_ptr<SdlWindow>> windows_;

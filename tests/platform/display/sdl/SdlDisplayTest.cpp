@@ -83,6 +83,31 @@ TEST_F(SdlDisplayTest, PresentShowsOnlyTheChangedPart) {
     EXPECT_EQ(rgbAt(shot, {100, 350}), kRed);
 }
 
+// A shaped window comes back from the server as one lost rectangle per band of its shape; it is
+// sent again once for all of them, and not at all before the layer has painted it.
+TEST_F(SdlDisplayTest, ExposuresAreRestoredOnceAndNothingIsSentBeforeTheFirstFrame) {
+    WindowSpec desc;
+    desc.rect = Rect::fromSize(100, 100, 200, 100);
+    NativeWindowId w = display_->createWindow(desc);
+    gfx::Region shape(Rect{0, 0, 200, 100});
+    shape.subtract(Rect{0, 0, 20, 20});
+    shape.subtract(Rect{180, 80, 200, 100});
+    display_->setWindowShape(w, &shape);
+    display_->showWindow(w, true, true);
+    settle();
+    EXPECT_EQ(display_->framesSent(), 0u) << "nothing painted yet, nothing to send";
+
+    fill(w, kGreen);
+    EXPECT_EQ(display_->framesSent(), 1u);
+    display_->showWindow(w, false, false);
+    settle();
+    display_->showWindow(w, true, true);
+    gfx::Surface shot = screen();
+    EXPECT_EQ(display_->framesSent(), 2u) << "one frame for every rectangle the server lost";
+    EXPECT_EQ(rgbAt(shot, {150, 150}), kGreen);
+    EXPECT_EQ(rgbAt(shot, {105, 105}), kRoot);
+}
+
 // SDL's own window by its title, to change its size behind the display's back.
 SDL_Window* sdlWindowTitled(const char* title) {
     for (Uint32 id = 1; id < 256; ++id) {
