@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <span>
 #include <string>
 
 namespace lumetta::gfx::detail {
@@ -240,29 +241,54 @@ Pixel decodeTrueColor(const DibHeader& h, const std::uint8_t* p, bool alpha) {
     return premultiply(a, h.red.extract(v), h.green.extract(v), h.blue.extract(v));
 }
 
+// One row of 1-, 4- or 8-bit palette indexes, the leftmost pixel in the high bits of each byte.
+// The table has an entry for every index, so that each pixel is one lookup.
+template <int Bits>
+void decodeIndexedRow(const std::uint8_t* src, std::span<Pixel> dst,
+                      const std::array<Pixel, 256>& table) {
+    constexpr int perByte = 8 / Bits;
+    constexpr unsigned mask = (1u << Bits) - 1;
+    const std::size_t width = dst.size();
+    const std::size_t whole = width / perByte;
+    Pixel* out = dst.data();
+    for (std::size_t i = 0; i < whole; ++i) {
+        const unsigned byte = src[i];
+        for (int k = 0; k < perByte; ++k) {
+            *out++ = table[(byte >> (8 - Bits * (k + 1))) & mask];
+        }
+    }
+    for (std::size_t x = whole * perByte; x < width; ++x) {
+        const int k = int(x % perByte);
+        dst[x] = table[(src[x / perByte] >> (8 - Bits * (k + 1))) & mask];
+    }
+}
+
 void decodeRows(const DibHeader& h, const Palette& palette, Bytes data, std::int64_t stride,
                 Surface& out) {
+    if (h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 8) {
+        std::array<Pixel, 256> table{};
+        for (unsigned i = 0; i < table.size(); ++i) {
+            table[i] = palette.at(i);
+        }
+        for (std::int64_t fileRow = 0; fileRow < h.height; ++fileRow) {
+            const std::uint8_t* src = data.data() + fileRow * stride;
+            auto dst = out.row(surfaceRow(h, fileRow)).first(std::size_t(h.width));
+            if (h.bitCount == 1) {
+                decodeIndexedRow<1>(src, dst, table);
+            } else if (h.bitCount == 4) {
+                decodeIndexedRow<4>(src, dst, table);
+            } else {
+                decodeIndexedRow<8>(src, dst, table);
+            }
+        }
+        return;
+    }
     bool alpha = usesAlpha(h, data, stride);
     for (std::int64_t fileRow = 0; fileRow < h.height; ++fileRow) {
         const std::uint8_t* src = data.data() + fileRow * stride;
         auto dst = out.row(surfaceRow(h, fileRow));
         for (std::int64_t x = 0; x < h.width; ++x) {
-            Pixel px = 0;
-            switch (h.bitCount) {
-            case 1:
-                px = palette.at((src[x >> 3] >> (7 - (x & 7))) & 1);
-                break;
-            case 4:
-                px = palette.at((src[x >> 1] >> ((x & 1) != 0 ? 0 : 4)) & 0xF);
-                break;
-            case 8:
-                px = palette.at(src[x]);
-                break;
-            default:
-                px = decodeTrueColor(h, src + x * (h.bitCount / 8), alpha);
-                break;
-            }
-            dst[std::size_t(x)] = px;
+            dst[std::size_t(x)] = decodeTrueColor(h, src + x * (h.bitCount / 8), alpha);
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,67 @@ TEST(LoadPicture, PaletteIndexPastPaletteReadsBlack) {
     ASSERT_TRUE(p.ok()) << p.detail;
     EXPECT_EQ(p.surface.pixel(0, 2), makePixel(255, 0, 0, 0));
     EXPECT_EQ(p.surface.colorAt(1, 2), sysColor(0, 0, 128));
+}
+
+// A bottom-up palette bitmap of the given depth whose pixel (x, y) has index indexOf(x, y),
+// with `colours` palette entries of grey level 10 * index.
+std::vector<std::uint8_t> paletteBitmap(int bits, int width, int height, int colours,
+                                        const std::function<unsigned(int, int)>& indexOf) {
+    const int stride = ((width * bits + 31) / 32) * 4;
+    const int offset = 14 + 40 + 4 * colours;
+    std::vector<std::uint8_t> b(std::size_t(offset + stride * height), 0);
+    const auto put32 = [&b](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            b[at + i] = std::uint8_t(v >> (8 * i));
+        }
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, std::uint32_t(b.size()));
+    put32(10, std::uint32_t(offset));
+    put32(14, 40);
+    put32(18, std::uint32_t(width));
+    put32(22, std::uint32_t(height));
+    b[26] = 1;
+    b[28] = std::uint8_t(bits);
+    put32(46, std::uint32_t(colours));
+    for (int i = 0; i < colours; ++i) {
+        const auto level = std::uint8_t(10 * i);
+        b[std::size_t(54 + 4 * i)] = b[std::size_t(55 + 4 * i)] = b[std::size_t(56 + 4 * i)] =
+            level;
+    }
+    for (int y = 0; y < height; ++y) {
+        const std::size_t row = std::size_t(offset + (height - 1 - y) * stride);
+        for (int x = 0; x < width; ++x) {
+            const unsigned shift = unsigned(8 - bits - (x * bits) % 8);
+            b[row + std::size_t(x * bits / 8)] |= std::uint8_t(indexOf(x, y) << shift);
+        }
+    }
+    return b;
+}
+
+// Every pixel of rows of any width, the last byte of a row partly used or not, at each palette
+// depth; indexes past the palette read black.
+TEST(LoadPicture, PaletteRowsOfEveryWidth) {
+    for (const int bits : {1, 4, 8}) {
+        const unsigned mask = (1u << bits) - 1;
+        const int colours = bits == 1 ? 2 : 9;
+        const auto indexOf = [mask](int x, int y) { return unsigned(x * 7 + y * 3) & mask; };
+        for (const int width : {1, 3, 7, 8, 9, 13, 16, 17, 33}) {
+            SCOPED_TRACE("depth " + std::to_string(bits) + " width " + std::to_string(width));
+            const LoadedPicture p = loadPicture(paletteBitmap(bits, width, 3, colours, indexOf));
+            ASSERT_TRUE(p.ok()) << p.detail;
+            ASSERT_EQ(p.surface.size(), (Size{width, 3}));
+            for (int y = 0; y < 3; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const unsigned index = indexOf(x, y);
+                    const auto level = std::uint8_t(index < unsigned(colours) ? 10 * index : 0);
+                    ASSERT_EQ(p.surface.pixel(x, y), makePixel(255, level, level, level))
+                        << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 // A page sizes itself from the header before it decodes its picture: the header's size must be
