@@ -432,18 +432,12 @@ void CConfigDlg::onSaveToDevice(bool currentOnly) {
         progressWindow.SetPercent(0);
         showBand(progressWindow);
         destroyMessageWindow();
+        // The tabs stay in sight, greyed as while reading: hidden, they would leave their bare
+        // faces on the window's picture without their captions.
         hidePages(false);
-        minButton.hide();
-        closeButton.hide();
-        for (CBitmapBtn& tab : tabButtons) {
-            tab.hide();
-        }
         session().saveToKeyboard(currentOnly ? std::optional<int>(store().currentProfile)
                                              : std::nullopt);
         progressWindow.hide();
-        for (CBitmapBtn& tab : tabButtons) {
-            tab.show();
-        }
         showCurrentPage();
     });
 }

@@ -256,9 +256,13 @@ TEST_F(ConfigDlgTest, TheKeyboardIsReadFollowedAndPutBack) {
     EXPECT_TRUE(window->store() == window->savedStore());
     EXPECT_TRUE(window->profilePage.profileButtons[3].GetChecked());
 
-    // Saving shows the progress band over the hidden pages; a message dispatched between
-    // profiles sees it.
-    BandWitness witness(*window, [&] { EXPECT_FALSE(window->tabButtons[0].isVisible()); });
+    // Saving shows the progress band over the hidden pages, the tabs greyed and the window's
+    // buttons hidden; a message dispatched between profiles sees it.
+    BandWitness witness(*window, [&] {
+        EXPECT_TRUE(window->tabButtons[0].isVisible());
+        EXPECT_FALSE(window->tabButtons[0].isEnabled());
+        EXPECT_FALSE(window->closeButton.isVisible());
+    });
     window->post(WM_SAVE_TO_DEVICE, 0, 0);
     witness.post(1);
     ASSERT_TRUE(waitFor(h, [&] { return !witness.seen.empty() && idle(*window); }));
