@@ -26,8 +26,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -123,15 +125,23 @@ class PassWitness final : public core::Window {
 public:
     explicit PassWitness(std::function<bool()> look) : look_(std::move(look)) {
         sender_ = std::thread([this] {
+            std::unique_lock lock(mutex_);
             while (!done_.load()) {
+                lock.unlock();
                 send(kLook);
-                // Gaps in which the loop finds nothing to do, so that it is not kept busy.
-                std::this_thread::sleep_for(2ms);
+                lock.lock();
+                // Gaps in which the loop finds nothing to do, so that it is not kept busy; the
+                // end of the witness cuts a gap short.
+                ended_.wait_for(lock, 2ms, [this] { return done_.load(); });
             }
         });
     }
     ~PassWitness() override {
-        done_ = true;
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
         destroy(); // releases a send in progress
         sender_.join();
     }
@@ -149,6 +159,8 @@ private:
     static constexpr core::MessageId kLook = core::msg::FirstUser + 1;
     std::function<bool()> look_;
     std::atomic<bool> done_{false};
+    std::mutex mutex_;
+    std::condition_variable ended_;
     std::thread sender_;
 };
 
