@@ -19,7 +19,7 @@ namespace {
 const std::filesystem::path kSizeFolder =
     std::filesystem::path(LUMETTA_STAGE_DIR) / "Skins" / "1366x768";
 const std::filesystem::path kShots =
-    std::filesystem::path(LUMETTA_SOURCE_DIR) / "docs/screenshots/lighting";
+    std::filesystem::path(LUMETTA_BINARY_DIR) / "screenshots/lighting";
 
 gfx::Rect toRect(const SkinRect& r) {
     return {r.left, r.top, r.right, r.bottom};

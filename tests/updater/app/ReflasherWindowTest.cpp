@@ -21,8 +21,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::filesystem::path kShots =
-    std::filesystem::path(LUMETTA_SOURCE_DIR) / "docs/screenshots/updater";
+// Where the shots of the running window go (copied to docs/screenshots/updater by hand).
+std::filesystem::path shot(const std::string& name) {
+    const auto folder = std::filesystem::path(LUMETTA_BINARY_DIR) / "screenshots/updater";
+    std::filesystem::create_directories(folder);
+    return folder / name;
+}
 
 // Lets real time pass for the keyboard's threads while the manual clock follows.
 template <class Done> bool pumpUntil(UiHarness& h, Done done, std::chrono::seconds limit = 60s) {
@@ -68,7 +72,7 @@ TEST(ReflasherWindow, ShowsTheTextsFlashesWithProgressAndStartsTheCaller) {
     EXPECT_EQ(dialog.itemText(ui::updaterItem::ImageName), "US");
     EXPECT_EQ(dialog.itemText(ui::updaterItem::DeviceVersion), "V1.2 build 5");
     EXPECT_GT(differing(empty, ready), 50) << "the layout and the keyboard's version are not drawn";
-    ready.savePng(kShots / "window-confirm.png");
+    ready.savePng(shot("window-confirm.png"));
 
     std::vector<int> progress;
     int kind = 0;
@@ -76,7 +80,7 @@ TEST(ReflasherWindow, ShowsTheTextsFlashesWithProgressAndStartsTheCaller) {
         kind = warning.kind();
         auto* d = &h.display();
         d->whenIdle([&, d] {
-            d->saveWindowPng(warning.nativeWindow(), kShots / "window-success.png");
+            d->saveWindowPng(warning.nativeWindow(), shot("window-success.png"));
             warning.okButton()->click();
         });
     };
@@ -85,7 +89,7 @@ TEST(ReflasherWindow, ShowsTheTextsFlashesWithProgressAndStartsTheCaller) {
         if (progress.empty() || progress.back() != dialog.progress()) {
             progress.push_back(dialog.progress());
             if (dialog.progress() == 40) {
-                h.snapshot(dialog).savePng(kShots / "window-progress.png");
+                h.snapshot(dialog).savePng(shot("window-progress.png"));
             }
         }
         return !dialog.exists();
@@ -144,7 +148,7 @@ TEST(ReflasherWindow, APackageTheKeyboardCannotTakeIsRefusedWithItsReason) {
         }
         text = box->text();
         h.pump();
-        h.screen().savePng(kShots / "window-refused-block-size.png");
+        h.screen().savePng(shot("window-refused-block-size.png"));
         h.display().keyPress(display::key::Return);
     };
     h.display().whenIdle(answer);
@@ -171,7 +175,7 @@ TEST(ReflasherWindow, ResultWindowsTakeTheirKindsPicture) {
         EXPECT_TRUE(warning.okButton()->isVisible());
         pictures.push_back(h.snapshot(warning));
         if (kind > 1) {
-            pictures.back().savePng(kShots / names[kind - 1]);
+            pictures.back().savePng(shot(names[kind - 1]));
         }
         warning.destroyWindow();
     }
