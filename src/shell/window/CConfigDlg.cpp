@@ -97,10 +97,6 @@ bool CConfigDlg::onInitDialog() {
     resetProfileStore(profiles, false);
     savedStore() = profiles;
 
-    progressWindow.skinFolder = settings_.sizeFolder;
-    progressWindow.create(this);
-    progressWindow.hide();
-
     loadingWindow.skinFolder = settings_.sizeFolder;
     loadingWindow.loader = [this](int profile) { session().readProfilesFromKeyboard(profile); };
     loadingWindow.create(this);
@@ -119,6 +115,10 @@ void CConfigDlg::createPages() {
     if (ledPage.handle()) {
         return;
     }
+    // The save's band is not needed before the pages are.
+    progressWindow.skinFolder = settings_.sizeFolder;
+    progressWindow.create(this);
+    progressWindow.hide();
     // The LED page switches to the store's current profile when it is made, so it comes after
     // the store is filled.
     ProfileStore& profiles = store();
