@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace lumetta::gfx::detail {
 namespace {
@@ -436,6 +437,48 @@ LoadedPicture decodeDib(Bytes dib, Bytes whole, std::size_t pixelOffset, DibForm
             out.surface);
     }
     return out;
+}
+
+bool paletteBitmapRows(Bytes bytes, const PictureLimits& limits,
+                       const std::function<void(int, std::span<const Pixel>)>& row) {
+    ByteReader file(bytes);
+    const std::uint32_t pixelOffset = file.u32(10);
+    if (file.overrun() || bytes.size() < 18 || bytes[0] != 'B' || bytes[1] != 'M') {
+        return false;
+    }
+    const Bytes dib = bytes.subspan(14);
+    ByteReader r(dib);
+    DibHeader h;
+    std::string error;
+    if (!readHeader(r, DibForm::Plain, h, error) || !validate(h, error) ||
+        checkDimensions(h.width, h.height, limits) != PictureError::None || h.compression != kRgb ||
+        (h.bitCount != 1 && h.bitCount != 4 && h.bitCount != 8)) {
+        return false;
+    }
+    const Palette palette = readPalette(r, h);
+    const std::size_t start = pixelOffset >= 14 ? pixelOffset : 14 + h.tableEnd + paletteBytes(h);
+    const std::int64_t stride = strideOf(h.width, h.bitCount);
+    const std::int64_t needed = stride * (h.height - 1) + (h.width * h.bitCount + 7) / 8;
+    if (start > bytes.size() || std::int64_t(bytes.size() - start) < needed) {
+        return false;
+    }
+    std::array<Pixel, 256> table{};
+    for (unsigned i = 0; i < table.size(); ++i) {
+        table[i] = palette.at(i);
+    }
+    std::vector<Pixel> pixels(std::size_t(h.width));
+    for (std::int64_t fileRow = 0; fileRow < h.height; ++fileRow) {
+        const std::uint8_t* src = bytes.data() + start + fileRow * stride;
+        if (h.bitCount == 1) {
+            decodeIndexedRow<1>(src, pixels, table);
+        } else if (h.bitCount == 4) {
+            decodeIndexedRow<4>(src, pixels, table);
+        } else {
+            decodeIndexedRow<8>(src, pixels, table);
+        }
+        row(surfaceRow(h, fileRow), pixels);
+    }
+    return true;
 }
 
 LoadedPicture decodeBmp(Bytes bytes, const PictureLimits& limits) {

@@ -5,6 +5,7 @@
 #include "platform/gfx/Picture.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace lumetta::gfx::detail {
@@ -26,5 +27,11 @@ LoadedPicture decodeIco(Bytes bytes, const PictureLimits& limits);
 enum class DibForm { Plain, Icon };
 LoadedPicture decodeDib(Bytes dib, Bytes whole, std::size_t pixelOffset, DibForm form,
                         const PictureLimits& limits);
+
+// For an uncompressed 1-, 4- or 8-bit bitmap file (the form window masks take): hands each row
+// to `row` with its number from the top, decoded, and returns true. Any other file, or a damaged
+// one, gets no rows and false: the caller decodes it whole instead.
+bool paletteBitmapRows(Bytes bytes, const PictureLimits& limits,
+                       const std::function<void(int, std::span<const Pixel>)>& row);
 
 } // namespace lumetta::gfx::detail

@@ -2,6 +2,9 @@
 
 #include "platform/gfx/Geometry.h"
 
+#include <filesystem>
+#include <optional>
+
 #include <span>
 #include <vector>
 
@@ -54,5 +57,9 @@ private:
 // fully transparent pixels count as white. Rows are scanned top to bottom for runs, and rows
 // with the same runs are merged, so a shape costs one rectangle per run per band.
 Region regionFromPicture(const Surface& picture);
+// The same region for a picture file. Palette bitmaps (as window masks are) are read a row at a
+// time, without a picture of the whole size; other formats are decoded whole. None when the file
+// cannot be read or decoded.
+std::optional<Region> regionFromPictureFile(const std::filesystem::path& file);
 
 } // namespace lumetta::gfx

@@ -1,6 +1,12 @@
+#include "platform/gfx/Picture.h"
+#include "platform/gfx/PictureDecoders.h"
 #include "platform/gfx/Region.h"
 #include "platform/gfx/Surface.h"
 
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 namespace lumetta::gfx {
@@ -43,15 +49,14 @@ void emitBand(const std::vector<Run>& runs, int top, int bottom, std::vector<Rec
     }
 }
 
-} // namespace
-
-Region regionFromPicture(const Surface& picture) {
+// Rows with the same runs as the row above widen its band.
+Region regionFromRows(int height, const std::function<void(int, std::vector<Run>&)>& runsOf) {
     std::vector<Rect> rects;
     std::vector<Run> band;
     std::vector<Run> current;
     int bandTop = 0;
-    for (int y = 0; y < picture.height(); ++y) {
-        runsOfRow(picture.row(y), current);
+    for (int y = 0; y < height; ++y) {
+        runsOf(y, current);
         if (y > 0 && current == band) {
             continue;
         }
@@ -59,8 +64,47 @@ Region regionFromPicture(const Surface& picture) {
         band.swap(current);
         bandTop = y;
     }
-    emitBand(band, bandTop, picture.height(), rects);
+    emitBand(band, bandTop, height, rects);
     return Region::fromRects(rects);
+}
+
+} // namespace
+
+Region regionFromPicture(const Surface& picture) {
+    return regionFromRows(picture.height(), [&picture](int y, std::vector<Run>& runs) {
+        runsOfRow(picture.row(y), runs);
+    });
+}
+
+std::optional<Region> regionFromPictureFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    // Palette bitmaps come a row at a time (bottom-up ones last row first): only their runs are
+    // kept, never the pixels of the whole picture.
+    std::vector<std::vector<Run>> rows;
+    const bool streamed = detail::paletteBitmapRows(bytes, PictureLimits{},
+                                                    [&rows](int y, std::span<const Pixel> pixels) {
+                                                        if (std::size_t(y) >= rows.size()) {
+                                                            rows.resize(std::size_t(y) + 1);
+                                                        }
+                                                        runsOfRow(pixels, rows[std::size_t(y)]);
+                                                    });
+    if (streamed) {
+        return regionFromRows(int(rows.size()), [&rows](int y, std::vector<Run>& runs) {
+            runs = rows[std::size_t(y)];
+        });
+    }
+    const LoadedPicture picture = loadPicture(bytes);
+    if (!picture.ok() || picture.surface.empty()) {
+        return std::nullopt;
+    }
+    return regionFromPicture(picture.surface);
 }
 
 } // namespace lumetta::gfx

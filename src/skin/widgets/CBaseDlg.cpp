@@ -106,9 +106,7 @@ void CBaseDlg::LoadSkin() {
     const std::u16string maskName = SkinValue(store.Skins(), section, u"MASK");
     std::error_code ignored;
     if (!maskName.empty() && std::filesystem::is_regular_file(file(u"MASK"), ignored)) {
-        gfx::Surface mask;
-        LoadPictureFile(file(u"MASK"), mask);
-        auto region = RegionFromMask(mask);
+        auto region = RegionFromMaskFile(file(u"MASK"));
         if (!region || !setRegion(std::move(region))) {
             setRegion(std::nullopt);
             ShowMaskError();

@@ -34,9 +34,7 @@ bool CDlgLoading::onInitDialog() {
     }
     const std::u16string maskName = SkinValue(store.Skins(), u"MASK", u"MASK");
     if (!maskName.empty()) {
-        gfx::Surface mask;
-        LoadPictureFile(folder / Utf16ToUtf8(maskName), mask);
-        auto region = RegionFromMask(mask);
+        auto region = RegionFromMaskFile(folder / Utf16ToUtf8(maskName));
         if (!region || !setRegion(std::move(region))) {
             setRegion(std::nullopt);
             ShowMaskError();

@@ -28,6 +28,10 @@ std::optional<gfx::Region> RegionFromMask(const gfx::Surface& picture) {
     return gfx::regionFromPicture(picture);
 }
 
+std::optional<gfx::Region> RegionFromMaskFile(const std::filesystem::path& path) {
+    return gfx::regionFromPictureFile(path);
+}
+
 void CutImage(gfx::Surface& target, const gfx::Surface* source, const gfx::Rect& rect) {
     if (!source || source->empty()) {
         return;

@@ -19,6 +19,9 @@ int LoadPictureFile(const std::filesystem::path& path, gfx::Surface& picture,
 
 // The pixels of picture that are not pure white; none when the picture is empty.
 std::optional<gfx::Region> RegionFromMask(const gfx::Surface& picture);
+// The same for a mask picture file, read without keeping its pixels; none when it cannot be read
+// or decoded.
+std::optional<gfx::Region> RegionFromMaskFile(const std::filesystem::path& path);
 
 // Replaces target with the rectangle (left, top, right, bottom) of source; does nothing when
 // source holds no picture.

@@ -1,8 +1,15 @@
 #include "platform/gfx/Region.h"
+#include "platform/gfx/Picture.h"
 #include "platform/gfx/Surface.h"
+
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -180,6 +187,56 @@ TEST(Region, FromPicture) {
         EXPECT_TRUE(r.bounds().intersected(Rect{0, 0, w, h}) == r.bounds()) << c.name;
     }
     EXPECT_TRUE(regionFromPicture(Surface()).empty());
+}
+
+// A file gives the region its decoded pixels give, whether its rows are read one at a time
+// (palette bitmaps, bottom-up or top-down, with the white they hold) or it is decoded whole; a
+// file that cannot be read or decoded gives none.
+TEST(Region, FromPictureFileAsFromItsPixels) {
+    const std::filesystem::path fixtures = LUMETTA_SOURCE_DIR "/tests/fixtures/pictures";
+    for (const char* name : {"bmp1.bmp", "bmp4.bmp", "bmp8.bmp", "bmp8_topdown.bmp",
+                             "bmp8_core.bmp", "bmp24.bmp", "bmp_rle8.bmp", "png_rgba.png"}) {
+        SCOPED_TRACE(name);
+        const LoadedPicture decoded = loadPictureFile(fixtures / name);
+        ASSERT_TRUE(decoded.ok());
+        const std::optional<Region> fromFile = regionFromPictureFile(fixtures / name);
+        ASSERT_TRUE(fromFile.has_value());
+        const Region expected = regionFromPicture(decoded.surface);
+        EXPECT_FALSE(expected.empty());
+        EXPECT_TRUE(*fromFile == expected) << joined(picture(*fromFile, 4, 3)) << "instead of\n"
+                                           << joined(picture(expected, 4, 3));
+    }
+    testing::TempFolder folder("lumetta-region-file");
+    const auto variant = [&](const char* fixture, const char* name,
+                             const std::function<void(std::vector<char>&)>& change) {
+        std::ifstream in(fixtures / fixture, std::ios::binary);
+        std::vector<char> bytes(std::istreambuf_iterator<char>(in), {});
+        change(bytes);
+        std::ofstream(folder.path() / name, std::ios::binary)
+            .write(bytes.data(), std::streamsize(bytes.size()));
+        return folder.path() / name;
+    };
+    // The first row in the file all black: the bottom row of a bottom-up file, the top row of a
+    // top-down one, so that a row put in the wrong place shows.
+    const std::pair<const char*, char> firstRowBlack[] = {{"bmp1.bmp", 0},
+                                                          {"bmp8_topdown.bmp", char(200)}};
+    for (const auto& [fixture, black] : firstRowBlack) {
+        SCOPED_TRACE(fixture);
+        const auto file = variant(fixture, "changed.bmp", [black](std::vector<char>& b) {
+            const std::size_t pixels = std::uint8_t(b[10]) | std::uint8_t(b[11]) << 8;
+            std::fill_n(b.begin() + std::ptrdiff_t(pixels), 4, black);
+        });
+        const std::optional<Region> fromFile = regionFromPictureFile(file);
+        ASSERT_TRUE(fromFile.has_value());
+        const Region expected = regionFromPicture(loadPictureFile(file).surface);
+        EXPECT_TRUE(*fromFile == expected) << joined(picture(*fromFile, 4, 3)) << "instead of\n"
+                                           << joined(picture(expected, 4, 3));
+    }
+    const auto cut = variant("bmp8.bmp", "cut.bmp", [](std::vector<char>& b) {
+        b.resize(b.size() - 6); // the last row cut short
+    });
+    EXPECT_FALSE(regionFromPictureFile(cut).has_value());
+    EXPECT_FALSE(regionFromPictureFile(folder.path() / "missing.bmp").has_value());
 }
 
 } // namespace
