@@ -264,23 +264,35 @@ void decodeIndexedRow(const std::uint8_t* src, std::span<Pixel> dst,
     }
 }
 
+using PaletteTable = std::array<Pixel, 256>;
+
+PaletteTable paletteTable(const Palette& palette) {
+    PaletteTable table{};
+    for (unsigned i = 0; i < table.size(); ++i) {
+        table[i] = palette.at(i);
+    }
+    return table;
+}
+
+void decodePaletteRow(int bitCount, const std::uint8_t* src, std::span<Pixel> dst,
+                      const PaletteTable& table) {
+    if (bitCount == 1) {
+        decodeIndexedRow<1>(src, dst, table);
+    } else if (bitCount == 4) {
+        decodeIndexedRow<4>(src, dst, table);
+    } else {
+        decodeIndexedRow<8>(src, dst, table);
+    }
+}
+
 void decodeRows(const DibHeader& h, const Palette& palette, Bytes data, std::int64_t stride,
                 Surface& out) {
     if (h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 8) {
-        std::array<Pixel, 256> table{};
-        for (unsigned i = 0; i < table.size(); ++i) {
-            table[i] = palette.at(i);
-        }
+        const PaletteTable table = paletteTable(palette);
         for (std::int64_t fileRow = 0; fileRow < h.height; ++fileRow) {
             const std::uint8_t* src = data.data() + fileRow * stride;
-            auto dst = out.row(surfaceRow(h, fileRow)).first(std::size_t(h.width));
-            if (h.bitCount == 1) {
-                decodeIndexedRow<1>(src, dst, table);
-            } else if (h.bitCount == 4) {
-                decodeIndexedRow<4>(src, dst, table);
-            } else {
-                decodeIndexedRow<8>(src, dst, table);
-            }
+            decodePaletteRow(h.bitCount, src,
+                             out.row(surfaceRow(h, fileRow)).first(std::size_t(h.width)), table);
         }
         return;
     }
@@ -462,20 +474,10 @@ bool paletteBitmapRows(Bytes bytes, const PictureLimits& limits,
     if (start > bytes.size() || std::int64_t(bytes.size() - start) < needed) {
         return false;
     }
-    std::array<Pixel, 256> table{};
-    for (unsigned i = 0; i < table.size(); ++i) {
-        table[i] = palette.at(i);
-    }
+    const PaletteTable table = paletteTable(palette);
     std::vector<Pixel> pixels(std::size_t(h.width));
     for (std::int64_t fileRow = 0; fileRow < h.height; ++fileRow) {
-        const std::uint8_t* src = bytes.data() + start + fileRow * stride;
-        if (h.bitCount == 1) {
-            decodeIndexedRow<1>(src, pixels, table);
-        } else if (h.bitCount == 4) {
-            decodeIndexedRow<4>(src, pixels, table);
-        } else {
-            decodeIndexedRow<8>(src, pixels, table);
-        }
+        decodePaletteRow(h.bitCount, bytes.data() + start + fileRow * stride, pixels, table);
         row(surfaceRow(h, fileRow), pixels);
     }
     return true;
