@@ -22,13 +22,17 @@ bool CSkinBarDlg::onInitDialog() {
     setTitle(kTitle);
     SkinStore& store = SkinStore::Process();
     const std::u16string barName = SkinValue(store.Skins(), section, u"OVER");
-    if (!barName.empty()) {
+    if (barPicture_.empty() && !barName.empty()) {
         LoadPictureFile(store.ProgramFolder() / "Skins" / skinFolder / Utf16ToUtf8(barName),
                         barPicture_);
     }
     const SkinRect bar = ParseSkinRect(SkinValue(store.Layout(), section, u"PROGRESS"));
     barRect_ = {bar.left, bar.top, bar.right, bar.bottom};
     return true;
+}
+
+void CSkinBarDlg::CreateControls() {
+    barPicture_ = over.share();
 }
 
 void CSkinBarDlg::SetPercent(int percent) {

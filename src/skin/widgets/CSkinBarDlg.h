@@ -25,6 +25,8 @@ protected:
     CSkinBarDlg(std::u16string sectionName, bool fillToBottom);
 
     bool onInitDialog() override;
+    // Keeps the hover picture, which is the bar's, before the dialog lets its state pictures go.
+    void CreateControls() override;
     void DrawSkin(gfx::Painter& painter) override;
 
 private:

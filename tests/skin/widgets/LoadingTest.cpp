@@ -5,6 +5,7 @@
 #include "UiHarness.h"
 
 #include "platform/display/Key.h"
+#include "platform/gfx/PictureCache.h"
 #include "skin/widgets/CDlgLoading.h"
 #include "skin/widgets/CLoadingDlg.h"
 #include "skin/widgets/CProgressDlg.h"
@@ -147,6 +148,8 @@ TEST(LoadingWindows, BarsFillTheirShareOfTheBarRectangle) {
         EXPECT_EQ(dlg->title(), "Lumetta WARN_DLG");
         EXPECT_EQ(dlg->BarRect(), (Rect{20, 300, 420, 316}));
     }
+    EXPECT_EQ(gfx::PictureCache::process().decodes(skin.folder.pictures() / "bar.png"), 1u)
+        << "the bar is the hover picture: read once for both looks of both windows";
     EXPECT_TRUE(loading.isTopmost());
     EXPECT_FALSE(progress.isTopmost());
     EXPECT_EQ(loading.size(), (gfx::Size{440, 340}));
