@@ -77,6 +77,13 @@ Region regionFromPicture(const Surface& picture) {
 }
 
 std::optional<Region> regionFromPictureFile(const std::filesystem::path& file) {
+    // As for any picture: a file larger than the largest picture needs is not read.
+    const PictureLimits limits;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size > std::uintmax_t(limits.maxPixels) * 4 + (1u << 20)) {
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         return std::nullopt;
@@ -88,19 +95,18 @@ std::optional<Region> regionFromPictureFile(const std::filesystem::path& file) {
     // Palette bitmaps come a row at a time (bottom-up ones last row first): only their runs are
     // kept, never the pixels of the whole picture.
     std::vector<std::vector<Run>> rows;
-    const bool streamed = detail::paletteBitmapRows(bytes, PictureLimits{},
-                                                    [&rows](int y, std::span<const Pixel> pixels) {
-                                                        if (std::size_t(y) >= rows.size()) {
-                                                            rows.resize(std::size_t(y) + 1);
-                                                        }
-                                                        runsOfRow(pixels, rows[std::size_t(y)]);
-                                                    });
-    if (streamed) {
+    const auto keepRuns = [&rows](int y, std::span<const Pixel> pixels) {
+        if (std::size_t(y) >= rows.size()) {
+            rows.resize(std::size_t(y) + 1);
+        }
+        runsOfRow(pixels, rows[std::size_t(y)]);
+    };
+    if (detail::paletteBitmapRows(bytes, limits, keepRuns)) {
         return regionFromRows(int(rows.size()), [&rows](int y, std::vector<Run>& runs) {
             runs = rows[std::size_t(y)];
         });
     }
-    const LoadedPicture picture = loadPicture(bytes);
+    const LoadedPicture picture = loadPicture(bytes, limits);
     if (!picture.ok() || picture.surface.empty()) {
         return std::nullopt;
     }
