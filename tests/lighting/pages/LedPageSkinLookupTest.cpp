@@ -2,45 +2,10 @@
 // each one must find its entry. Only the optional mask of a window may be missing.
 #include "LedPageFixture.h"
 
-#include "skin/files/SkinLookupObserver.h"
-#include "skin/files/Utf16Text.h"
-
-#include <set>
-#include <tuple>
+#include "SkinLookupRecording.h"
 
 namespace lumetta::test {
 namespace {
-
-struct Lookup {
-    std::string document;
-    std::string section;
-    std::string key;
-    bool found;
-    auto operator<=>(const Lookup&) const = default;
-};
-
-std::set<Lookup>* recorded = nullptr;
-
-std::string documentName(const XmlDoc& document) {
-    SkinStore& store = SkinStore::Process();
-    if (&document == &store.Strings()) {
-        return "Strings.xml";
-    }
-    if (&document == &store.Skins()) {
-        return "Skins.xml";
-    }
-    if (&document == &store.Layout()) {
-        return "Buttons.xml";
-    }
-    return "KeyboardButtons.xml";
-}
-
-void record(const XmlDoc& document, std::u16string_view section, std::u16string_view key,
-            bool found) {
-    if (recorded) {
-        recorded->insert({documentName(document), Utf16ToUtf8(section), Utf16ToUtf8(key), found});
-    }
-}
 
 // Uses every part of the pages once: each effect and its page, the customization presets, the
 // multi-layer page with a layer, the profile drop-down, the value editor, the new-effect dialog.
@@ -68,9 +33,7 @@ void useEverything(LedPage& f) {
 TEST(LedPageSkinLookups, EveryLookupFindsItsEntryAtEverySize) {
     for (const char* size : {"1366x768/", "1800x1125/", "2500x1563/"}) {
         SCOPED_TRACE(size);
-        std::set<Lookup> lookups;
-        recorded = &lookups;
-        const SkinLookupObserver before = SetSkinLookupObserver(record);
+        const SkinLookupRecording recording;
         {
             LedPage f(LedPage::Keyboard::NONE, size, [](ProfileStore& store) {
                 LayerRecord& base = store.profiles[0].baseLayer;
@@ -88,30 +51,17 @@ TEST(LedPageSkinLookups, EveryLookupFindsItsEntryAtEverySize) {
             }
             useEverything(f);
         }
-        SetSkinLookupObserver(before);
-        recorded = nullptr;
-
-        // The recording saw the pages at work.
-        for (const auto& [document, section, key] :
-             std::initializer_list<std::tuple<const char*, const char*, const char*>>{
-                 {"Buttons.xml", "LED", "RECT_KEYBOARD"},
-                 {"Buttons.xml", "LED", "LIST_FUNC"},
-                 {"Buttons.xml", "SnakeDlg", "BUTTON_DIRECTION_2"},
-                 {"Buttons.xml", "Multi_RippleDlg", "SLIDER_SPEED"},
-                 {"Buttons.xml", "LED_CUSTOMIZATION", "BUTTON_COLOR_PALETTE"},
-                 {"Buttons.xml", "NewEffectDlg", "BUTTON_NEW"},
-                 {"Strings.xml", "MAIN", "STR_PROFILE"},
-                 {"KeyboardButtons.xml", "KEYBOARD", "BUTTON_109"}}) {
-            EXPECT_TRUE(lookups.count({document, section, key, true}))
-                << document << " " << section << "/" << key;
-        }
-        std::string missing;
-        for (const Lookup& lookup : lookups) {
-            const bool optional = lookup.document == "Skins.xml" && lookup.key == "MASK";
-            if (!lookup.found && !optional) {
-                missing += lookup.document + " " + lookup.section + "/" + lookup.key + "\n";
-            }
-        }
+        recording.expectFound({{"Buttons.xml", "LED", "RECT_KEYBOARD"},
+                               {"Buttons.xml", "LED", "LIST_FUNC"},
+                               {"Buttons.xml", "SnakeDlg", "BUTTON_DIRECTION_2"},
+                               {"Buttons.xml", "Multi_RippleDlg", "SLIDER_SPEED"},
+                               {"Buttons.xml", "LED_CUSTOMIZATION", "BUTTON_COLOR_PALETTE"},
+                               {"Buttons.xml", "NewEffectDlg", "BUTTON_NEW"},
+                               {"Strings.xml", "MAIN", "STR_PROFILE"},
+                               {"KeyboardButtons.xml", "KEYBOARD", "BUTTON_109"}});
+        const std::string missing = recording.missing([](const SkinLookup& lookup) {
+            return lookup.document == "Skins.xml" && lookup.key == "MASK";
+        });
         EXPECT_TRUE(missing.empty()) << "not found:\n" << missing;
     }
 }

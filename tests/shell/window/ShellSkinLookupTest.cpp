@@ -3,13 +3,13 @@
 // field), recorded at each size over the staged skin: each one must find its entry. Only the
 // optional mask of a window may be missing.
 #include "InProcessKeyboard.h"
+#include "SkinLookupRecording.h"
 #include "UiHarness.h"
 #include "support/TempFolder.h"
 
 #include "device/channel/HidlinkApi.h"
 #include "shell/dialogs/CInfoDlg.h"
 #include "shell/window/CConfigDlg.h"
-#include "skin/files/SkinLookupObserver.h"
 #include "skin/files/SkinStore.h"
 #include "skin/files/Utf16Text.h"
 #include "skin/widgets/CDlgLoading.h"
@@ -19,44 +19,11 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
-#include <set>
-#include <tuple>
 
 namespace lumetta {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Lookup {
-    std::string document;
-    std::string section;
-    std::string key;
-    bool found;
-    auto operator<=>(const Lookup&) const = default;
-};
-
-std::set<Lookup>* recorded = nullptr;
-
-std::string documentName(const XmlDoc& document) {
-    SkinStore& store = SkinStore::Process();
-    if (&document == &store.Strings()) {
-        return "Strings.xml";
-    }
-    if (&document == &store.Skins()) {
-        return "Skins.xml";
-    }
-    if (&document == &store.Layout()) {
-        return "Buttons.xml";
-    }
-    return "KeyboardButtons.xml";
-}
-
-void record(const XmlDoc& document, std::u16string_view section, std::u16string_view key,
-            bool found) {
-    if (recorded) {
-        recorded->insert({documentName(document), Utf16ToUtf8(section), Utf16ToUtf8(key), found});
-    }
-}
 
 // Caption sizes seen at one size folder: tab, profile action, profile row, more-information.
 using CaptionSizes = std::array<int, 4>;
@@ -121,7 +88,7 @@ void useEveryWindow(test::UiHarness& h, const std::string& size, CaptionSizes& c
 // have no controls; and the string-file captions of buttons that have none of their own (the
 // close crosses, the notice's and the name error's unused buttons) or whose captions the
 // program sets (profile names, versions).
-bool optional(const Lookup& lookup) {
+bool optional(const test::SkinLookup& lookup) {
     if (lookup.document == "Skins.xml") {
         const bool band = lookup.section == "LOADING" || lookup.section == "LOAD_KEYBOARD";
         return lookup.key == "MASK" || (band && (lookup.key == "DOWN" || lookup.key == "DISABLE"));
@@ -142,36 +109,20 @@ TEST(ShellSkinLookups, EveryLookupFindsItsEntryAtEverySize) {
     for (const char* size : {"1366x768/", "1800x1125/", "2500x1563/"}) {
         SCOPED_TRACE(size);
         SkinStore::Process().Load(LUMETTA_STAGE_DIR, size);
-        std::set<Lookup> lookups;
-        recorded = &lookups;
-        const SkinLookupObserver before = SetSkinLookupObserver(record);
+        const test::SkinLookupRecording recording;
         useEveryWindow(h, size, captions.emplace_back());
-        SetSkinLookupObserver(before);
-        recorded = nullptr;
-
-        // The recording saw the windows at work.
-        for (const auto& [document, section, key] :
-             std::initializer_list<std::tuple<const char*, const char*, const char*>>{
-                 {"Buttons.xml", "MAIN", "SUB_DLG"},
-                 {"Skins.xml", "BUTTON_LED_ICON", "ICON_NORMAL"},
-                 {"Buttons.xml", "PROFILE", "BUTTON_PROFILE_6"},
-                 {"Skins.xml", "BUTTON_DEFAULT_ICON", "ICON_DOWN"},
-                 {"Buttons.xml", "LOAD_KEYBOARD", "PROGRESS"},
-                 {"Buttons.xml", "LOADING", "PROGRESS"},
-                 {"Strings.xml", "NO_KEYBOARD", "STR_WARN"},
-                 {"Strings.xml", "NAME_ERROR_WARN", "STR_TITLE"},
-                 {"Buttons.xml", "InfoDlg", "BUTTON_UPDATE"},
-                 {"Skins.xml", "MASK", "NORMAL"},
-                 {"Buttons.xml", "ABOUT", "BUTTON_MORE_INFO"}}) {
-            EXPECT_TRUE(lookups.count({document, section, key, true}))
-                << document << " " << section << "/" << key;
-        }
-        std::string missing;
-        for (const Lookup& lookup : lookups) {
-            if (!lookup.found && !optional(lookup)) {
-                missing += lookup.document + " " + lookup.section + "/" + lookup.key + "\n";
-            }
-        }
+        recording.expectFound({{"Buttons.xml", "MAIN", "SUB_DLG"},
+                               {"Skins.xml", "BUTTON_LED_ICON", "ICON_NORMAL"},
+                               {"Buttons.xml", "PROFILE", "BUTTON_PROFILE_6"},
+                               {"Skins.xml", "BUTTON_DEFAULT_ICON", "ICON_DOWN"},
+                               {"Buttons.xml", "LOAD_KEYBOARD", "PROGRESS"},
+                               {"Buttons.xml", "LOADING", "PROGRESS"},
+                               {"Strings.xml", "NO_KEYBOARD", "STR_WARN"},
+                               {"Strings.xml", "NAME_ERROR_WARN", "STR_TITLE"},
+                               {"Buttons.xml", "InfoDlg", "BUTTON_UPDATE"},
+                               {"Skins.xml", "MASK", "NORMAL"},
+                               {"Buttons.xml", "ABOUT", "BUTTON_MORE_INFO"}});
+        const std::string missing = recording.missing(optional);
         EXPECT_TRUE(missing.empty()) << "not found:\n" << missing;
     }
     // Captions grow with the pictures: the larger folders scale them as they scale the rest.
