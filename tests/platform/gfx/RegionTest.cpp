@@ -233,7 +233,8 @@ TEST(Region, FromPictureFileAsFromItsPixels) {
                                            << joined(picture(expected, 4, 3));
     }
     const auto cut = variant("bmp8.bmp", "cut.bmp", [](std::vector<char>& b) {
-        b.resize(b.size() - 6); // the last row cut short
+        // The last row cut short.
+        b.erase(b.end() - std::min<std::ptrdiff_t>(6, std::ssize(b)), b.end());
     });
     EXPECT_FALSE(regionFromPictureFile(cut).has_value());
     EXPECT_FALSE(regionFromPictureFile(folder.path() / "missing.bmp").has_value());
