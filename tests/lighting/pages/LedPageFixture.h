@@ -7,6 +7,7 @@
 #include "UiHarness.h"
 #include "lighting/RequestNames.h"
 #include "support/KbsimProcess.h"
+#include "support/NoKeyboard.h"
 
 #include "device/channel/CUSBDriver.h"
 #include "device/channel/HidlinkApi.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +50,7 @@ struct LedPage {
     test::Recorder main{"main"};
     std::unique_ptr<ProfileStore> store = std::make_unique<ProfileStore>();
     std::unique_ptr<testing::KbsimProcess> keyboard;
-    testing::TempFolder emptyRoot{"lumetta-led-nokeyboard"};
+    std::optional<testing::NoKeyboard> noKeyboard;
     std::unique_ptr<CUSBDriver> channel;
     std::unique_ptr<CLedDlg> page = std::make_unique<CLedDlg>();
     std::size_t mark = 0;
@@ -69,10 +71,7 @@ struct LedPage {
         if (attached == Keyboard::ATTACHED) {
             keyboard->exportRoots();
         } else {
-            std::filesystem::create_directories(emptyRoot.path() / "sys/class/hidraw");
-            std::filesystem::create_directories(emptyRoot.path() / "dev");
-            ::setenv("HIDLINK_SYSFS_ROOT", (emptyRoot.path() / "sys").c_str(), 1);
-            ::setenv("HIDLINK_DEV_ROOT", (emptyRoot.path() / "dev").c_str(), 1);
+            noKeyboard.emplace();
         }
         channel = std::make_unique<CUSBDriver>(linkedHidlinkApi(), 0);
         channel->setDebugOutput([](std::string_view) {});

@@ -3,6 +3,7 @@
 #include "Recorder.h"
 #include "UiHarness.h"
 #include "support/KbsimProcess.h"
+#include "support/NoKeyboard.h"
 
 #include "device/channel/HidlinkApi.h"
 #include "shell/window/CConfigDlg.h"
@@ -168,11 +169,7 @@ protected:
 };
 
 TEST_F(ConfigDlgTest, WithoutAKeyboardTheNoKeyboardNoticeStandsInForThePages) {
-    TempFolder empty{"lumetta-nokeyboard"};
-    fs::create_directories(empty.path() / "sys/class/hidraw");
-    fs::create_directories(empty.path() / "dev");
-    ::setenv("HIDLINK_SYSFS_ROOT", (empty.path() / "sys").c_str(), 1);
-    ::setenv("HIDLINK_DEV_ROOT", (empty.path() / "dev").c_str(), 1);
+    const testing::NoKeyboard noKeyboard;
     auto window = makeWindow();
     ASSERT_TRUE(waitFor(h, [&] { return window->messageWindow() != nullptr; }));
     EXPECT_EQ(window->messageWindow()->section, u"NO_KEYBOARD");

@@ -12,6 +12,7 @@
 // tells how the committed copies are made from them.
 #include "UiHarness.h"
 #include "support/KbsimProcess.h"
+#include "support/NoKeyboard.h"
 #include "support/PollUntil.h"
 
 #include "device/access/KeyboardAccess.h"
@@ -277,11 +278,7 @@ protected:
 };
 
 TEST_F(ConfiguratorScreenshots, WithoutAKeyboard) {
-    TempFolder empty{"lumetta-shots-nokeyboard"};
-    fs::create_directories(empty.path() / "sys/class/hidraw");
-    fs::create_directories(empty.path() / "dev");
-    ::setenv("HIDLINK_SYSFS_ROOT", (empty.path() / "sys").c_str(), 1);
-    ::setenv("HIDLINK_DEV_ROOT", (empty.path() / "dev").c_str(), 1);
+    const testing::NoKeyboard noKeyboard;
     for (const SizeCase& size : kSizes) {
         SCOPED_TRACE(size.folder);
         for (const bool permission : {false, true}) {

@@ -5,6 +5,7 @@
 #include "InProcessKeyboard.h"
 #include "SkinLookupRecording.h"
 #include "UiHarness.h"
+#include "support/NoKeyboard.h"
 #include "support/TempFolder.h"
 
 #include "device/channel/HidlinkApi.h"
@@ -31,11 +32,8 @@ using CaptionSizes = std::array<int, 4>;
 // The windows the configurator makes, each once, at the size the skin store was loaded for.
 void useEveryWindow(test::UiHarness& h, const std::string& size, CaptionSizes& captions) {
     testing::TempFolder work{"lumetta-shell-lookups"};
-    fs::create_directories(work.path() / "sys/class/hidraw");
-    fs::create_directories(work.path() / "dev");
+    const testing::NoKeyboard noKeyboard;
     fs::create_directories(work.path() / "profiles");
-    ::setenv("HIDLINK_SYSFS_ROOT", (work.path() / "sys").c_str(), 1);
-    ::setenv("HIDLINK_DEV_ROOT", (work.path() / "dev").c_str(), 1);
     CConfigDlg::Settings settings;
     settings.programFolder = work.path();
     settings.programFile = work.path() / "Lumetta";
