@@ -5,8 +5,11 @@
 #include "platform/gfx/Picture.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace lumetta::gfx::detail {
 
@@ -27,6 +30,12 @@ LoadedPicture decodeIco(Bytes bytes, const PictureLimits& limits);
 enum class DibForm { Plain, Icon };
 LoadedPicture decodeDib(Bytes dib, Bytes whole, std::size_t pixelOffset, DibForm form,
                         const PictureLimits& limits);
+
+// The bytes of a picture file, or none with the reason in `failure`: a file larger than any
+// picture within the limits needs is not read.
+std::optional<std::vector<std::uint8_t>> readPictureFile(const std::filesystem::path& path,
+                                                         const PictureLimits& limits,
+                                                         LoadedPicture& failure);
 
 // For an uncompressed 1-, 4- or 8-bit bitmap file (the form window masks take): hands each row
 // to `row` with its number from the top, decoded, and returns true. Any other file, or a damaged

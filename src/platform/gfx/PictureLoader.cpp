@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 namespace lumetta::gfx {
@@ -63,33 +64,49 @@ LoadedPicture loadPicture(std::span<const std::uint8_t> bytes, const PictureLimi
     return detail::pictureFailure(PictureError::UnknownFormat, "no known picture signature");
 }
 
-LoadedPicture loadPictureFile(const std::filesystem::path& path, const PictureLimits& limits) {
+namespace detail {
+
+std::optional<std::vector<std::uint8_t>> readPictureFile(const std::filesystem::path& path,
+                                                         const PictureLimits& limits,
+                                                         LoadedPicture& failure) {
     // No picture within the limits needs more bytes than its raw pixels plus generous headers,
     // so a larger file is refused before it is read into memory.
     std::error_code ec;
     std::uintmax_t fileSize = std::filesystem::file_size(path, ec);
     if (!ec && fileSize > std::uintmax_t(limits.maxPixels) * 4 + (1u << 20)) {
-        return detail::pictureFailure(PictureError::TooLarge, path.string() + ": file too large");
+        failure = pictureFailure(PictureError::TooLarge, path.string() + ": file too large");
+        return std::nullopt;
     }
     // A folder opens as a stream on Linux, and reading it then throws.
     if (std::filesystem::is_directory(path, ec)) {
-        LoadedPicture out = detail::pictureFailure(PictureError::CannotOpen, path.string());
-        out.systemError = EISDIR;
-        return out;
+        failure = pictureFailure(PictureError::CannotOpen, path.string());
+        failure.systemError = EISDIR;
+        return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        LoadedPicture out = detail::pictureFailure(PictureError::CannotOpen, path.string());
-        out.systemError = errno != 0 ? errno : ENOENT;
-        return out;
+        failure = pictureFailure(PictureError::CannotOpen, path.string());
+        failure.systemError = errno != 0 ? errno : ENOENT;
+        return std::nullopt;
     }
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
     if (in.bad()) {
-        LoadedPicture out = detail::pictureFailure(PictureError::CannotOpen, path.string());
-        out.systemError = EIO;
+        failure = pictureFailure(PictureError::CannotOpen, path.string());
+        failure.systemError = EIO;
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace detail
+
+LoadedPicture loadPictureFile(const std::filesystem::path& path, const PictureLimits& limits) {
+    LoadedPicture out;
+    const auto bytes = detail::readPictureFile(path, limits, out);
+    if (!bytes) {
         return out;
     }
-    LoadedPicture out = loadPicture(bytes, limits);
+    out = loadPicture(*bytes, limits);
     if (!out.ok()) {
         out.detail = path.string() + ": " + out.detail;
     }

@@ -3,9 +3,7 @@
 #include "platform/gfx/Region.h"
 #include "platform/gfx/Surface.h"
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -77,19 +75,10 @@ Region regionFromPicture(const Surface& picture) {
 }
 
 std::optional<Region> regionFromPictureFile(const std::filesystem::path& file) {
-    // As for any picture: a file larger than the largest picture needs is not read.
     const PictureLimits limits;
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec || size > std::uintmax_t(limits.maxPixels) * 4 + (1u << 20)) {
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    if (in.bad()) {
+    LoadedPicture unreadable;
+    const auto bytes = detail::readPictureFile(file, limits, unreadable);
+    if (!bytes) {
         return std::nullopt;
     }
     // Palette bitmaps come a row at a time (bottom-up ones last row first): only their runs are
@@ -101,12 +90,12 @@ std::optional<Region> regionFromPictureFile(const std::filesystem::path& file) {
         }
         runsOfRow(pixels, rows[std::size_t(y)]);
     };
-    if (detail::paletteBitmapRows(bytes, limits, keepRuns)) {
+    if (detail::paletteBitmapRows(*bytes, limits, keepRuns)) {
         return regionFromRows(int(rows.size()), [&rows](int y, std::vector<Run>& runs) {
             runs = rows[std::size_t(y)];
         });
     }
-    const LoadedPicture picture = loadPicture(bytes, limits);
+    const LoadedPicture picture = loadPicture(*bytes, limits);
     if (!picture.ok() || picture.surface.empty()) {
         return std::nullopt;
     }
