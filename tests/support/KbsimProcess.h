@@ -87,15 +87,28 @@ public:
     // Sends one control command; returns its reply lines without the final "ok", or a single
     // line starting with "error" when it failed.
     std::vector<std::string> control(const std::string& command) const {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, socketPath().c_str(), sizeof address.sun_path - 1);
-        if (fd < 0 ||
-            ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-            if (fd >= 0) {
+        // The socket's file exists from bind(), a moment before the simulator listens on it, so a
+        // first command straight after start can be refused: it tries again for a while.
+        int fd = -1;
+        const bool connected = pollUntil(
+            [&] {
+                fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                if (fd < 0) {
+                    return false;
+                }
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                std::strncpy(address.sun_path, socketPath().c_str(), sizeof address.sun_path - 1);
+                if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) ==
+                    0) {
+                    return true;
+                }
                 ::close(fd);
-            }
+                fd = -1;
+                return false;
+            },
+            std::chrono::seconds(5));
+        if (!connected) {
             return {"error: no simulator"};
         }
         const std::string line = command + "\n";
