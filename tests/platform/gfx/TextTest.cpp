@@ -347,7 +347,9 @@ TEST(Text, LayoutsAreCached) {
         p.drawText("cached caption 1", Rect{0, 0, 80, 20}, SingleLine);
     }
     EXPECT_EQ(engine.cachedLayouts(), before);
-    p.drawText("cached caption 2", Rect{0, 0, 80, 20}, SingleLine);
+    // A caption no earlier run of this test has laid out, so that it holds when repeated.
+    static int runs = 0;
+    p.drawText("new caption " + std::to_string(++runs), Rect{0, 0, 80, 20}, SingleLine);
     EXPECT_EQ(engine.cachedLayouts(), before + 1);
 }
 
