@@ -76,7 +76,6 @@ void KeyboardPainter::paint(Canvas& c, const Element& e, Look look, bool report)
     if (!layout) {
         return;
     }
-    cairo_t* cr = c.cr();
     const Box area = s_.box(e.box);
     const double radius = s_.len(art_.style.radius);
     c.roundedRect(rectOf(area), radius);
@@ -87,38 +86,35 @@ void KeyboardPainter::paint(Canvas& c, const Element& e, Look look, bool report)
     c.stroke(1);
 
     const KeyPlacement p = place(e, *layout);
-    if (look == Look::Over || look == Look::Down) {
-        // Only key rectangles are ever cut from these looks, whatever the layout.
-        const bool down = look == Look::Down;
-        cairo_rectangle(cr, p.originX, p.originY, p.width, p.height);
-        c.setVerticalGradient(p.originY, p.originY + p.height,
-                              colour(down ? "down-top" : "hot-top"),
-                              colour(down ? "down-bottom" : "hot-bottom"));
-        c.fill();
-        return;
-    }
     for (std::size_t i = 0; i < layout->keys.size(); ++i) {
         Box b = p.keys[i];
         b.x += p.originX;
         b.y += p.originY;
-        paintKey(c, layout->keys[i], b, report);
+        paintKey(c, layout->keys[i], b, look, report);
     }
 }
 
-void KeyboardPainter::paintKey(Canvas& c, const KeyCap& key, const Box& b, bool report) {
+void KeyboardPainter::paintKey(Canvas& c, const KeyCap& key, const Box& b, Look look, bool report) {
+    // Side and top gradients of the cap in each look: hovered and pressed caps take the crimson
+    // of every other control's hover and pressed faces.
+    const bool hot = look == Look::Over || look == Look::Down;
+    const bool down = look == Look::Down;
+    const Colour& sideTop = colour(!hot ? "cap-side-top" : down ? "down-bottom" : "hot-bottom");
+    const Colour& sideBottom = colour(!hot ? "cap-side-bottom" : "down-bottom");
+    const Colour& faceTop = colour(!hot ? "cap-top-light" : down ? "down-top" : "hot-top");
+    const Colour& faceBottom = colour(!hot ? "cap-top" : down ? "down-bottom" : "hot-bottom");
     const double radius = s_.len(4);
     const KeyShape shape = shapeOf(key, b);
     const Box top = capTop(shape.lower);
     const Box upperTop = capTop(shape.upper);
     for (const Box& body : {shape.lower, shape.upper}) {
         c.roundedRect(rectOf(body), radius);
-        c.setVerticalGradient(body.y, body.y + body.h, colour("cap-side-top"),
-                              colour("cap-side-bottom"));
+        c.setVerticalGradient(body.y, body.y + body.h, sideTop, sideBottom);
         c.fill();
     }
     for (const Box& face : {top, upperTop}) {
         c.roundedRect(rectOf(face), radius * 0.75);
-        c.setVerticalGradient(face.y, face.y + face.h, colour("cap-top-light"), colour("cap-top"));
+        c.setVerticalGradient(face.y, face.y + face.h, faceTop, faceBottom);
         c.fill();
     }
     // The light legend sits in a dark keyline: whatever colour lights the key top around it, the

@@ -46,8 +46,9 @@ public:
     // Where the parts of a key lie, from its rectangle in the placement.
     KeyShape shapeOf(const KeyCap& key, const Box& keyRect) const;
 
-    // The keyboard in the page's normal look; the other looks hold the faces a key button shows
-    // while hovered or pressed, the same for every layout, under the whole keyboard area.
+    // The keyboard in one of the page's looks: dark keycaps in the normal one, crimson ones in the
+    // hover and pressed ones, which the key buttons of this layout cut their faces from. Every
+    // look keeps the legends, so a key names itself while the pointer is on it.
     void paint(Canvas& c, const Element& e, Look look, bool report);
 
     // Red channel: how strongly the key colour shows. 1 over the key's own rectangle, so that
@@ -60,7 +61,7 @@ public:
     std::vector<LayoutEntry> keyMap(const Element& e, const KeyboardLayout& layout) const;
 
 private:
-    void paintKey(Canvas& c, const KeyCap& key, const Box& b, bool report);
+    void paintKey(Canvas& c, const KeyCap& key, const Box& b, Look look, bool report);
     bool legendPath(Canvas& c, const KeyCap& key, const Box& face, bool report);
     void arrowPath(Canvas& c, const std::string& direction, const Box& face);
     double legendHalo() const;

@@ -26,6 +26,7 @@
 #include "skin/widgets/WidgetMessages.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace lumetta {
 
@@ -331,6 +332,14 @@ void CLedDlg::beginKeyButtons(const std::filesystem::path& folder) {
         DrawSkinString(painter, LED, u"STR_LED_ZONE", 0, 0, format);
     }
     LoadStatePictures();
+    // Each layout's keycaps lie where its keys are: the key buttons cut their hover and pressed
+    // faces from the layout folder's own pictures, or from the size folder's when it has none.
+    for (auto [key, look] : {std::pair{u"OVER", &over}, std::pair{u"DOWN", &down}}) {
+        const std::string name = Utf16ToUtf8(SkinValue(skin.Skins(), LED, key));
+        if (!name.empty() && LoadPictureFile(folder / name, *look) != 0) {
+            LoadPictureFile(skin.ProgramFolder() / "Skins" / skinFolder / name, *look);
+        }
+    }
     keys_.begin(folder);
 }
 

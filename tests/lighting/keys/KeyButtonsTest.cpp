@@ -128,6 +128,63 @@ TEST(KeyButtons, LitKeysShowTheirColourAndHint) {
     f.h.snapshot(f.page).savePng(kShots / "key-buttons-us.png");
 }
 
+// A key under the pointer takes the crimson of every hovered control where its colour leaves the
+// look to show (all of an unlit key, the edge of a lit one) and still names itself: its legend
+// reads light.
+TEST(KeyButtons, AHoveredKeyKeepsItsLegend) {
+    struct Case {
+        int layout;
+        int key;
+        bool lit;
+        const char* shot;
+    };
+    const Case cases[] = {{1, 1, false, "key-hover-us.png"},
+                          {1, 2, true, nullptr},
+                          {2, 1, false, nullptr},
+                          {3, 2, true, "key-hover-lit-jp.png"}};
+    for (const Case& c : cases) {
+        Fixture f;
+        f.load(c.layout);
+        KeyShowTable shown{};
+        shown[c.key] = {makeColor(0, 255, 0), c.lit, false};
+        f.page.keys.show(shown, true);
+        f.page.keys.repaintPending();
+        f.h.pump();
+        const CColorBtn& button = *f.page.keys.button(c.key);
+        const gfx::Rect r = button.rect();
+        const gfx::Surface before = f.h.snapshot(f.page);
+        f.h.move(button, {r.width() / 2, r.height() - 2});
+        f.h.pump();
+        ASSERT_TRUE(button.GetHover()) << c.key;
+
+        const gfx::Surface screen = f.h.snapshot(f.page);
+        int light = 0, crimson = 0, changed = 0;
+        for (int y = r.top; y < r.bottom; ++y) {
+            for (int x = r.left; x < r.right; ++x) {
+                const gfx::SysColor p = screen.colorAt(x, y);
+                const int red = gfx::sysRed(p), green = gfx::sysGreen(p), blue = gfx::sysBlue(p);
+                light += red > 200 && green > 200 && blue > 200 ? 1 : 0;
+                crimson += red > 130 && green < 60 && blue < 70 ? 1 : 0;
+                changed += p != before.colorAt(x, y) ? 1 : 0;
+            }
+        }
+        const std::string what = "layout " + std::to_string(c.layout) + " key " +
+                                 std::to_string(c.key) + (c.lit ? " lit" : " unlit");
+        EXPECT_GT(light, 10) << what;
+        EXPECT_GT(changed, 10) << what;
+        if (!c.lit) {
+            EXPECT_GT(crimson, r.width() * r.height() / 3) << what;
+        }
+        if (c.shot) {
+            std::filesystem::create_directories(kShots);
+            screen
+                .crop(gfx::Rect{r.left - 60, r.top - 40, r.right + 60, r.bottom + 40}.intersected(
+                    screen.bounds()))
+                .savePng(kShots / c.shot);
+        }
+    }
+}
+
 // The tall Enter of the ISO and JIS layouts: its rectangle holds its upper part, whose reach to
 // the left lies over the key below it. A click on that part selects Enter and its colour covers
 // it; the key below keeps its own corner.

@@ -7,6 +7,7 @@
 #include "lighting/pages/ModeList.h"
 #include "platform/display/Key.h"
 #include "platform/gfx/PictureCache.h"
+#include "skin/widgets/SkinPictures.h"
 #include "skin/widgets/WidgetMessages.h"
 #include "support/TempFolder.h"
 
@@ -322,6 +323,41 @@ TEST(LedPage, SwitchingFromUsToJpLeavesNoOldButtons) {
                 ASSERT_EQ(again.pixel(x, y), before.pixel(x, y)) << int(look) << " " << x;
             }
         }
+    }
+}
+
+TEST(LedPage, AnotherLayoutsKeysAreHoveredAndPressedOnItsOwnKeycaps) {
+    LedPage f;
+    f.page->loadKeyMap(3);
+    f.h.pump();
+    const std::filesystem::path size = kStage / "Skins" / "1366x768";
+    using Look = CBitmapBtn::Look;
+    for (const auto& [look, file] :
+         {std::pair{Look::Over, "LED_Over.jpg"}, std::pair{Look::Down, "LED_Down.jpg"}}) {
+        gfx::Surface layoutPicture, sizePicture;
+        ASSERT_EQ(LoadPictureFile(size / "JP" / file, layoutPicture), 0) << file;
+        ASSERT_EQ(LoadPictureFile(size / file, sizePicture), 0) << file;
+        // Each key's face is its rectangle of the layout's picture; the size folder's picture,
+        // drawn for the other layout, differs under some of the keys.
+        int keysUnlikeTheSizeFolders = 0;
+        for (int key = 0; key < keyMap().keyCount; ++key) {
+            const CColorBtn* button = f.page->keys().button(key);
+            ASSERT_NE(button, nullptr) << key;
+            const gfx::Rect at = button->rect();
+            const gfx::Surface& face = button->LookPicture(look);
+            ASSERT_EQ(face.size(), at.size()) << key;
+            bool likeSizeFolder = true;
+            for (int y = 0; y < at.height(); ++y) {
+                for (int x = 0; x < at.width(); ++x) {
+                    ASSERT_EQ(face.pixel(x, y), layoutPicture.pixel(at.left + x, at.top + y))
+                        << file << " key " << key << " at " << x << "," << y;
+                    likeSizeFolder = likeSizeFolder &&
+                                     face.pixel(x, y) == sizePicture.pixel(at.left + x, at.top + y);
+                }
+            }
+            keysUnlikeTheSizeFolders += likeSizeFolder ? 0 : 1;
+        }
+        EXPECT_GT(keysUnlikeTheSizeFolders, 10) << file;
     }
 }
 
