@@ -123,10 +123,14 @@ TEST_F(ProfilePageTest, CaptionsShowNamesOrTheNumberedDefaultAndTheCurrentIsChec
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(page.profileButtons[i].GetChecked(), i == 1) << i;
     }
-    // One table: every row is lettered like the first, whose entry names the face.
+    // One table: every row is lettered and placed like the first, whose entry names the face
+    // (and whose caption offset, also the editor's inset, would otherwise push its caption alone
+    // out of line).
     for (int i = 1; i < 6; ++i) {
         EXPECT_EQ(page.profileButtons[i].GetFontFace(), page.profileButtons[0].GetFontFace());
         EXPECT_EQ(page.profileButtons[i].GetFontSize(), page.profileButtons[0].GetFontSize());
+        EXPECT_EQ(page.profileButtons[i].GetTextOffset(), page.profileButtons[0].GetTextOffset())
+            << i;
     }
     EXPECT_EQ(page.editorInsetX, 24);
     EXPECT_EQ(page.editorInsetY, 20);
