@@ -207,7 +207,9 @@ TEST_F(ConfigDlgTest, AKeyboardThatMayNotBeOpenedIsExplainedOnStandardErrorAndIn
         err = ::testing::internal::GetCapturedStderr();
         ASSERT_TRUE(shown);
     }
-    const std::u16string& extra = window->messageWindow()->extraText;
+    // As it reads: without the joiners that keep names from breaking across lines.
+    std::u16string extra = window->messageWindow()->extraText;
+    std::erase(extra, u'\u2060');
     for (const std::string& part :
          {node.string(), std::string("permission denied"), std::string("70-lumetta.rules")}) {
         EXPECT_NE(err.find(part), std::string::npos) << part << " in " << err;

@@ -16,7 +16,12 @@ TEST(NoticeText, TheTerminalsTextBecomesASentenceOfTheNotice) {
         {"Install the rule:\ncopy it. Then run\n  udevadm trigger\nor plug it in again.",
          u"\nInstall the rule: copy it. Then run\nudevadm trigger\nor plug it in again."},
         // Two hyphens stay two; "&" is no mnemonic mark.
-        {"run\n  a --b && c", u"\nRun\na -\u200A-b &&&& c"},
+        {"run\n  a --b && c", u"\nRun\na -\u200A-\u2060b &&&& c"},
+        // A hyphen or slash inside a name holds the line together there; one between words or
+        // leading a path does not.
+        {"copy a/70-lumetta.rules to /etc/udev - then --x-y",
+         u"\nCopy a/\u206070-\u2060lumetta.rules to /etc/\u2060udev - then "
+         u"-\u200A-\u2060x-\u2060y"},
         {"", u"\n"},
     };
     for (const Row& row : rows) {
