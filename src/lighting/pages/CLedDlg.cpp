@@ -333,7 +333,8 @@ void CLedDlg::beginKeyButtons(const std::filesystem::path& folder) {
     }
     LoadStatePictures();
     // Each layout's keycaps lie where its keys are: the key buttons cut their hover and pressed
-    // faces from the layout folder's own pictures, or from the size folder's when it has none.
+    // faces from the layout folder's own pictures, or from the size folder's when it has none
+    // (read again even then, as a layout loaded before may have left its own pictures here).
     for (auto [key, look] : {std::pair{u"OVER", &over}, std::pair{u"DOWN", &down}}) {
         const std::string name = Utf16ToUtf8(SkinValue(skin.Skins(), LED, key));
         if (!name.empty() && LoadPictureFile(folder / name, *look) != 0) {

@@ -9,10 +9,9 @@ namespace lumetta {
 // command on a line of its own, indented. In the notice it is a sentence of its own, its lines
 // flow into the centred paragraph, and a command keeps a line of its own. The notice's font sets
 // two hyphens so close that they read as one dash, so a hair space keeps them apart; a hyphen or
-// a slash inside a name ("packaging/udev/70-lumetta.rules") is joined to what follows, so that the
-// line never breaks in the middle of a path; the notice's text takes "&" as a mnemonic mark, so the
-// command line's
-// "&&" is doubled to show as written.
+// a slash inside a name ("packaging/udev/70-lumetta.rules") is joined to what follows, so that
+// the line never breaks in the middle of a path; the notice's text takes "&" as a mnemonic mark,
+// so the command line's "&&" is doubled to show as written.
 std::u16string noticeText(const std::string& reason) {
     constexpr char16_t HAIR_SPACE = u'\u200A';
     constexpr char16_t WORD_JOINER = u'\u2060';
