@@ -331,16 +331,18 @@ void CLedDlg::beginKeyButtons(const std::filesystem::path& folder) {
         DrawSkinString(painter, LED, u"STR_LED_MODE", 0, 0, format);
         DrawSkinString(painter, LED, u"STR_LED_ZONE", 0, 0, format);
     }
-    LoadStatePictures();
     // Each layout's keycaps lie where its keys are: the key buttons cut their hover and pressed
-    // faces from the layout folder's own pictures, or from the size folder's when it has none
-    // (read again even then, as a layout loaded before may have left its own pictures here).
+    // faces from the layout folder's own pictures, or from the size folder's when it has none.
+    // Both are read here whatever the page still holds, as a layout loaded before may have left
+    // its own; the rest of the state pictures are read as for any dialog.
+    const std::filesystem::path sizeFolder = skin.ProgramFolder() / "Skins" / skinFolder;
     for (auto [key, look] : {std::pair{u"OVER", &over}, std::pair{u"DOWN", &down}}) {
         const std::string name = Utf16ToUtf8(SkinValue(skin.Skins(), LED, key));
         if (!name.empty() && LoadPictureFile(folder / name, *look) != 0) {
-            LoadPictureFile(skin.ProgramFolder() / "Skins" / skinFolder / name, *look);
+            LoadPictureFile(sizeFolder / name, *look);
         }
     }
+    LoadStatePictures();
     keys_.begin(folder);
 }
 
