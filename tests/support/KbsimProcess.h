@@ -28,10 +28,13 @@ extern char** environ;
 namespace lumetta::testing {
 
 // One simulated keyboard and its control socket. The keyboard's nodes are in place once the
-// object is made; it is stopped with the object.
+// object is made; it is stopped with the object. Keyboards made with another one's root are
+// attached side by side under it.
 class KbsimProcess {
 public:
-    explicit KbsimProcess(const std::string& layout = "us") : folder_("lumetta-kbsim") {
+    explicit KbsimProcess(const std::string& layout = "us",
+                          const std::optional<std::filesystem::path>& sharedRoot = {})
+        : folder_("lumetta-kbsim"), root_(sharedRoot.value_or(folder_.path() / "root")) {
         const std::string program = LUMETTA_KBSIM_PATH;
         std::vector<std::string> args = {program,
                                          "--root",
@@ -69,7 +72,7 @@ public:
         }
     }
 
-    std::filesystem::path root() const { return folder_.path() / "root"; }
+    const std::filesystem::path& root() const { return root_; }
     std::filesystem::path sysfs() const { return root() / "sys"; }
     std::filesystem::path dev() const { return root() / "dev"; }
     std::filesystem::path statePath() const { return folder_.path() / "kbsim.state"; }
@@ -203,6 +206,7 @@ private:
     }
 
     TempFolder folder_;
+    std::filesystem::path root_;
     pid_t pid_ = -1;
 };
 

@@ -3,6 +3,7 @@
 #include "apps/ctl/Doctor.h"
 #include "apps/ctl/FirmwareDescription.h"
 #include "apps/ctl/Interrupt.h"
+#include "apps/ctl/JsonText.h"
 #include "apps/ctl/ProfileFileCheck.h"
 #include "apps/ctl/ProgressBar.h"
 #include "device/access/KeyboardAccess.h"
@@ -24,8 +25,11 @@
 #include "shell/startup/ConfiguratorStartup.h"
 #include "skin/files/SizeFolder.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -38,6 +42,19 @@ namespace fs = std::filesystem;
 
 // The lock every lumetta-ctl holds while it talks to the keyboard, beside the configurator's.
 const std::string CTL_INSTANCE_NAME = "Wrenfield_Lumetta_ctl";
+// Read by the HID layer when it starts: the one node it may take on.
+constexpr const char* LAYER_DEVICE_VARIABLE = "HIDLINK_DEVICE";
+constexpr std::uint8_t NORMAL_MODE = 0;
+
+// The keyboard a command talks to.
+struct ChosenKeyboard {
+    // Its command node; empty when none is attached.
+    std::string path;
+    std::optional<int> layout;
+    // Whether the HID layer must be kept to that node (several keyboards are attached, or the
+    // user named one).
+    bool restrict = false;
+};
 
 struct Context {
     const CtlOptions& options;
@@ -46,6 +63,7 @@ struct Context {
     std::ostream& err;
     // Where the passes show their progress (none: nowhere).
     mutable ProgressBar* bar = nullptr;
+    mutable ChosenKeyboard keyboard;
 };
 
 ExitCode fail(const Context& context, ExitCode code, const std::string& message) {
@@ -78,23 +96,110 @@ std::vector<FoundKeyboard> findKeyboards() {
     return found;
 }
 
+std::optional<int> layoutOf(const FoundKeyboard& keyboard) {
+    if (!keyboard.info.version) {
+        return std::nullopt;
+    }
+    return layoutTypeOf(*keyboard.info.version);
+}
+
+// One keyboard as list prints it.
+std::string keyboardLine(const FoundKeyboard& keyboard) {
+    char ids[16];
+    std::snprintf(ids, sizeof ids, "%04x:%04x", keyboard.info.vendorId, keyboard.info.productId);
+    const std::optional<int> layout = layoutOf(keyboard);
+    return keyboard.info.devicePath.string() + "  " + ids + "  " +
+           (keyboard.bootloader ? "bootloader" : "application") + "  layout " +
+           (layout ? std::to_string(*layout) : "unknown");
+}
+
+std::string keyboardJson(const FoundKeyboard& keyboard) {
+    const std::optional<int> layout = layoutOf(keyboard);
+    return "{\"device\":" + jsonString(keyboard.info.devicePath.string()) +
+           ",\"vendor_id\":" + std::to_string(keyboard.info.vendorId) +
+           ",\"product_id\":" + std::to_string(keyboard.info.productId) +
+           ",\"mode\":" + (keyboard.bootloader ? "\"bootloader\"" : "\"application\"") +
+           ",\"layout_type\":" + (layout ? std::to_string(*layout) : "null") + "}";
+}
+
 ExitCode runList(const Context& context) {
     const std::vector<FoundKeyboard> keyboards = findKeyboards();
+    if (context.options.json) {
+        std::string items;
+        for (const FoundKeyboard& keyboard : keyboards) {
+            items += (items.empty() ? "" : ",") + keyboardJson(keyboard);
+        }
+        // Scripts get their document also when it is empty; the exit code still tells.
+        context.out << "{\"keyboards\":[" << items << "]}\n";
+    }
     if (keyboards.empty()) {
         return fail(context, ExitCode::NO_KEYBOARD, "no keyboard found");
     }
-    for (const FoundKeyboard& keyboard : keyboards) {
-        char ids[16];
-        std::snprintf(ids, sizeof ids, "%04x:%04x", keyboard.info.vendorId,
-                      keyboard.info.productId);
-        context.out << keyboard.info.devicePath.string() << "  " << ids << "  "
-                    << (keyboard.bootloader ? "bootloader" : "application") << "  layout ";
-        if (keyboard.info.version) {
-            context.out << layoutTypeOf(*keyboard.info.version);
-        } else {
-            context.out << "unknown";
+    if (!context.options.json) {
+        for (const FoundKeyboard& keyboard : keyboards) {
+            context.out << keyboardLine(keyboard) << "\n";
         }
-        context.out << "\n";
+    }
+    return ExitCode::DONE;
+}
+
+std::string keyboardLines(const std::vector<FoundKeyboard>& keyboards) {
+    std::string lines;
+    for (const FoundKeyboard& keyboard : keyboards) {
+        lines += "\n  " + keyboardLine(keyboard);
+    }
+    return lines;
+}
+
+bool samePath(const fs::path& node, std::string_view given) {
+    return node.lexically_normal() == fs::path(given).lexically_normal();
+}
+
+// Which keyboard the command talks to: the one named with --device, else the only one. With
+// several attached and none named, a command that changes a keyboard refuses to guess; one that
+// only reads takes the first and says so.
+ExitCode chooseKeyboard(const Context& context) {
+    const std::vector<FoundKeyboard> found = findKeyboards();
+    std::vector<FoundKeyboard> running;
+    std::copy_if(found.begin(), found.end(), std::back_inserter(running),
+                 [](const FoundKeyboard& keyboard) { return !keyboard.bootloader; });
+    ChosenKeyboard& chosen = context.keyboard;
+    if (const std::optional<std::string>& wanted = context.options.device) {
+        const auto match = std::find_if(found.begin(), found.end(), [&](const FoundKeyboard& k) {
+            return samePath(k.info.devicePath, *wanted);
+        });
+        if (match == found.end() && !found.empty()) {
+            return fail(context, ExitCode::USAGE_ERROR,
+                        "no keyboard at \"" + *wanted +
+                            "\" (nothing was changed); keyboards:" + keyboardLines(found));
+        }
+        if (match == found.end()) {
+            // The keyboard command says there is none; one that comes meanwhile must be that.
+            chosen = {*wanted, std::nullopt, true};
+            return ExitCode::DONE;
+        }
+        if (match->bootloader) {
+            return fail(context, ExitCode::NO_KEYBOARD,
+                        "the keyboard at " + *wanted +
+                            " is in its bootloader; update its firmware with the updater first");
+        }
+        chosen = {match->info.devicePath.string(), layoutOf(*match), true};
+        return ExitCode::DONE;
+    }
+    if (running.empty()) {
+        return ExitCode::DONE;
+    }
+    chosen = {running.front().info.devicePath.string(), layoutOf(running.front()),
+              running.size() > 1};
+    if (running.size() > 1) {
+        const std::string count = std::to_string(running.size()) + " keyboards are attached";
+        if (changesKeyboard(context.options.command)) {
+            return fail(context, ExitCode::USAGE_ERROR,
+                        count + "; choose one with --device PATH (nothing was changed):" +
+                            keyboardLines(found));
+        }
+        context.err << "lumetta-ctl: " << count << "; using " << chosen.path
+                    << " (choose one with --device PATH)\n";
     }
     return ExitCode::DONE;
 }
@@ -135,6 +240,28 @@ bool loadKeyMapFor(const Context& context, int layoutType) {
     return false;
 }
 
+// The exit step, taken also after a command that timed out: back to the profile the keyboard
+// runs (when it is known) and to its normal mode, each command waiting for its own answer.
+// Whether it got through is said after an error, and turns a success into an error.
+ExitCode putBack(const Context& context, KeyboardLink& link, ExitCode code) {
+    const int profile = link.session().deviceProfile();
+    int result = link.exit();
+    if (profile < 0 || profile >= PROFILE_COUNT) {
+        // The profile it runs was never read: the session's exit step leaves the mode alone
+        // then, yet the set-up may have switched it to preview.
+        result = link.channel().SetMode(NORMAL_MODE);
+    }
+    if (result == 0) {
+        if (code != ExitCode::DONE && code != ExitCode::INTERRUPTED) {
+            context.err << "lumetta-ctl: the keyboard is back in its normal mode\n";
+        }
+        return code;
+    }
+    context.err << "lumetta-ctl: the keyboard did not confirm that it is back in its normal "
+                   "mode; if its lighting stays as previewed, unplug it and plug it in again\n";
+    return code == ExitCode::DONE ? ExitCode::KEYBOARD_ERROR : code;
+}
+
 // The part every keyboard command shares: the configurator must not be running, the HID layer
 // must load, a keyboard must answer. The link's end puts the keyboard back.
 ExitCode withKeyboard(const Context& context, const std::function<ExitCode(KeyboardLink&)>& work) {
@@ -149,6 +276,10 @@ ExitCode withKeyboard(const Context& context, const std::function<ExitCode(Keybo
     if (lock.state() == os::InstanceLock::State::Busy) {
         return fail(context, ExitCode::CONFIGURATOR_RUNNING,
                     "the configurator holds the keyboard; close it first (nothing was changed)");
+    }
+    if (context.keyboard.restrict) {
+        // Before the layer is loaded: it reads this when its instance starts.
+        ::setenv(LAYER_DEVICE_VARIABLE, context.keyboard.path.c_str(), 1);
     }
     const HidlinkLibrary library =
         HidlinkLibrary::load(context.programFolder / HidlinkLibrary::FILE_NAME);
@@ -171,17 +302,16 @@ ExitCode withKeyboard(const Context& context, const std::function<ExitCode(Keybo
     if (!link.open()) {
         return noKeyboard(context);
     }
-    if (!link.setUp()) {
-        return fail(context, ExitCode::KEYBOARD_ERROR, "the keyboard does not answer");
-    }
-    const ExitCode code = work(link);
-    if (code == ExitCode::DONE || code == ExitCode::INTERRUPTED) {
+    const ExitCode code =
+        link.setUp() ? work(link)
+                     : fail(context, ExitCode::KEYBOARD_ERROR, "the keyboard does not answer");
+    if (link.keyboardLeft()) {
+        if (code != ExitCode::DONE && code != ExitCode::INTERRUPTED) {
+            context.err << "lumetta-ctl: the keyboard was unplugged\n";
+        }
         return code;
     }
-    if (link.keyboardLeft()) {
-        context.err << "lumetta-ctl: the keyboard was unplugged\n";
-    }
-    return code;
+    return putBack(context, link, code);
 }
 
 // The passes' progress goes to `bar` while this lives.
@@ -365,10 +495,25 @@ ExitCode runInfo(const Context& context) {
             return fail(context, ExitCode::KEYBOARD_ERROR,
                         "the keyboard did not give its firmware information");
         }
+        const int layout = layoutTypeOf(link.channel().GetVersion());
+        const std::string version = os::utf16ToUtf8(description->versionText);
+        if (context.options.json) {
+            const auto& application = description->applicationVersion;
+            context.out << "{\"device\":"
+                        << (context.keyboard.path.empty() ? "null"
+                                                          : jsonString(context.keyboard.path))
+                        << ",\"model\":" << jsonString(description->model)
+                        << ",\"layout_id\":" << description->layoutId
+                        << ",\"layout_type\":" << layout
+                        << ",\"firmware_version\":" << jsonString(version)
+                        << ",\"application_version\":"
+                        << (application ? jsonString(*application) : "null") << "}\n";
+            return ExitCode::DONE;
+        }
         context.out << "model: " << description->model << "\n"
                     << "layout id: " << description->layoutId << "\n"
-                    << "layout type: " << layoutTypeOf(link.channel().GetVersion()) << "\n"
-                    << "firmware version: " << os::utf16ToUtf8(description->versionText) << "\n"
+                    << "layout type: " << layout << "\n"
+                    << "firmware version: " << version << "\n"
                     << "application version: " << description->applicationVersion.value_or("none")
                     << "\n";
         return ExitCode::DONE;
@@ -378,13 +523,7 @@ ExitCode runInfo(const Context& context) {
 // The key names of the attached keyboard's layout, found without a word to the keyboard, so
 // that a name it lacks is refused before anything is sent. Empty with the exit code set.
 std::vector<std::string> attachedKeyNames(const Context& context, ExitCode& code) {
-    std::optional<int> layout;
-    for (const FoundKeyboard& keyboard : findKeyboards()) {
-        if (!keyboard.bootloader && keyboard.info.version) {
-            layout = layoutTypeOf(*keyboard.info.version);
-            break;
-        }
-    }
+    const std::optional<int> layout = context.keyboard.layout;
     if (!layout) {
         code = noKeyboard(context);
         return {};
@@ -491,7 +630,7 @@ ExitCode runKeys(const Context& context) {
         const int index = keyIndexNamed(names, name);
         if (index < 0) {
             return fail(context, ExitCode::USAGE_ERROR,
-                        "this keyboard's layout has no key " + name + " (see list-keys)");
+                        "this keyboard's layout has no key \"" + name + "\" (see list-keys)");
         }
         keys.emplace_back(index, color);
     }
@@ -520,7 +659,37 @@ ExitCode runPreset(const Context& context) {
     });
 }
 
+std::string rangeJson(bool takes, int max) {
+    return takes ? "{\"min\":0,\"max\":" + std::to_string(max) + "}" : "null";
+}
+
+std::string effectJson(const NamedEffect& effect) {
+    const SettingsTaken taken = settingsTaken(effect.code);
+    std::string direction = "null";
+    if (taken.maxDirection >= 0) {
+        std::string words;
+        for (const std::string_view word : directionWords(effect.code)) {
+            words += (words.empty() ? "" : ",") + jsonString(word);
+        }
+        direction = "{\"min\":0,\"max\":" + std::to_string(taken.maxDirection) + ",\"words\":[" +
+                    words + "]}";
+    }
+    const auto flag = [](bool value) { return value ? "true" : "false"; };
+    return "{\"name\":" + jsonString(effect.name) + ",\"color\":" + flag(taken.color) +
+           ",\"background\":" + flag(taken.background) + ",\"random\":" + flag(taken.random) +
+           ",\"speed\":" + rangeJson(taken.speed, 6) + ",\"direction\":" + direction +
+           ",\"percent\":" + rangeJson(taken.percent, 4) + "}";
+}
+
 ExitCode runListEffects(const Context& context) {
+    if (context.options.json) {
+        std::string items;
+        for (const NamedEffect& effect : namedEffects()) {
+            items += (items.empty() ? "" : ",") + effectJson(effect);
+        }
+        context.out << "{\"effects\":[" << items << "]}\n";
+        return ExitCode::DONE;
+    }
     for (const NamedEffect& effect : namedEffects()) {
         const SettingsTaken taken = settingsTaken(effect.code);
         std::string line(effect.name);
@@ -543,6 +712,20 @@ ExitCode runListEffects(const Context& context) {
 ExitCode runListKeys(const Context& context) {
     ExitCode code = ExitCode::DONE;
     const std::vector<std::string> names = attachedKeyNames(context, code);
+    if (code != ExitCode::DONE) {
+        return code;
+    }
+    if (context.options.json) {
+        std::string items;
+        for (const std::string& name : names) {
+            if (!name.empty()) {
+                items += (items.empty() ? "" : ",") + jsonString(name);
+            }
+        }
+        context.out << "{\"layout_type\":" << *context.keyboard.layout << ",\"keys\":[" << items
+                    << "]}\n";
+        return code;
+    }
     for (const std::string& name : names) {
         if (!name.empty()) {
             context.out << name << "\n";
@@ -555,7 +738,23 @@ ExitCode runListKeys(const Context& context) {
 
 ExitCode runCtl(const CtlOptions& options, const fs::path& programFolder, std::ostream& out,
                 std::ostream& err) {
-    const Context context{options, programFolder, out, err};
+    const Context context{options, programFolder, out, err, nullptr, {}};
+    switch (options.command) {
+    case CtlOptions::Command::INFO:
+    case CtlOptions::Command::READ:
+    case CtlOptions::Command::WRITE:
+    case CtlOptions::Command::SWITCH:
+    case CtlOptions::Command::EFFECT:
+    case CtlOptions::Command::KEYS:
+    case CtlOptions::Command::PRESET:
+    case CtlOptions::Command::LIST_KEYS:
+        if (const ExitCode code = chooseKeyboard(context); code != ExitCode::DONE) {
+            return code;
+        }
+        break;
+    default:
+        break;
+    }
     switch (options.command) {
     case CtlOptions::Command::LIST:
         return runList(context);

@@ -1,6 +1,8 @@
 #include "apps/ctl/CtlOptions.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
 #include <map>
 #include <vector>
@@ -15,6 +17,37 @@ CtlOptions invalid(std::string error) {
     CtlOptions options;
     options.error = std::move(error);
     return options;
+}
+
+// The bad word in a message, quoted so that an empty or blank one still shows.
+std::string quoted(std::string_view word) {
+    return "\"" + std::string(word) + "\"";
+}
+
+std::string lowered(std::string_view word) {
+    std::string text(word);
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+template <typename Words> std::string joined(const Words& words) {
+    std::string text;
+    for (const auto& word : words) {
+        text += (text.empty() ? "" : ", ") + std::string(word);
+    }
+    return text;
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    return text;
 }
 
 std::optional<int> decimal(std::string_view text) {
@@ -34,8 +67,35 @@ std::optional<int> profileNumber(std::string_view text) {
     return value;
 }
 
-// "RRGGBB" (or "#RRGGBB") as people write colours, into the records' 0x00BBGGRR.
+// "R,G,B" with each part 0 to 255.
+std::optional<Color> decimalColorValue(std::string_view text) {
+    std::array<std::uint8_t, 3> parts{};
+    std::size_t count = 0;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = text.find(',', start);
+        const std::optional<int> part = decimal(trimmed(text.substr(start, comma - start)));
+        if (count == parts.size() || !part || *part < 0 || *part > 255) {
+            return std::nullopt;
+        }
+        parts[count++] = static_cast<std::uint8_t>(*part);
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    if (count != parts.size()) {
+        return std::nullopt;
+    }
+    return makeColor(parts[0], parts[1], parts[2]);
+}
+
+constexpr std::string_view COLOR_FORMS = "RRGGBB, #RRGGBB or R,G,B";
+
+// "RRGGBB", "#RRGGBB" or "R,G,B" as people write colours, into the records' 0x00BBGGRR.
 std::optional<Color> colorValue(std::string_view text) {
+    if (text.find(',') != std::string_view::npos) {
+        return decimalColorValue(text);
+    }
     if (text.starts_with('#')) {
         text.remove_prefix(1);
     }
@@ -53,14 +113,28 @@ struct CommandName {
     Command command;
 };
 
+// In the order the usage shows them.
 constexpr CommandName COMMANDS[] = {
-    {"list", Command::LIST},           {"info", Command::INFO},
-    {"read", Command::READ},           {"write", Command::WRITE},
-    {"switch", Command::SWITCH},       {"doctor", Command::DOCTOR},
-    {"effect", Command::EFFECT},       {"keys", Command::KEYS},
-    {"preset", Command::PRESET},       {"list-effects", Command::LIST_EFFECTS},
+    {"list", Command::LIST},
+    {"info", Command::INFO},
+    {"read", Command::READ},
+    {"write", Command::WRITE},
+    {"switch", Command::SWITCH},
+    {"effect", Command::EFFECT},
+    {"keys", Command::KEYS},
+    {"preset", Command::PRESET},
+    {"list-effects", Command::LIST_EFFECTS},
     {"list-keys", Command::LIST_KEYS},
+    {"doctor", Command::DOCTOR},
 };
+
+std::string commandList() {
+    std::vector<std::string_view> words;
+    for (const CommandName& entry : COMMANDS) {
+        words.push_back(entry.word);
+    }
+    return joined(words);
+}
 
 std::optional<Command> commandNamed(std::string_view word) {
     for (const CommandName& entry : COMMANDS) {
@@ -90,6 +164,10 @@ const std::vector<ValueOption>& valueOptions() {
         {"--speed", {Command::EFFECT}, "effect"},
         {"--direction", {Command::EFFECT}, "effect"},
         {"--percent", {Command::EFFECT}, "effect"},
+        {"--device",
+         {Command::INFO, Command::READ, Command::WRITE, Command::SWITCH, Command::EFFECT,
+          Command::KEYS, Command::PRESET, Command::LIST_KEYS},
+         "info, read, write, switch, effect, keys, preset and list-keys"},
     };
     return options;
 }
@@ -100,6 +178,7 @@ struct Collected {
     bool force = false;
     bool random = false;
     bool debug = false;
+    bool json = false;
     bool help = false;
     bool version = false;
 };
@@ -116,28 +195,36 @@ std::string collect(std::span<const std::string_view> args, Collected& out) {
             out.version = true;
             continue;
         }
-        if (arg == "--force" || arg == "--random" || arg == "--debug") {
-            (arg == "--force" ? out.force : arg == "--random" ? out.random : out.debug) = true;
+        const std::pair<std::string_view, bool*> flags[] = {{"--force", &out.force},
+                                                            {"--random", &out.random},
+                                                            {"--debug", &out.debug},
+                                                            {"--json", &out.json}};
+        if (const auto flag = std::find_if(std::begin(flags), std::end(flags),
+                                           [&](const auto& f) { return f.first == arg; });
+            flag != std::end(flags)) {
+            *flag->second = true;
             continue;
         }
         if (!arg.starts_with("-") || arg.size() == 1) {
             out.words.push_back(arg);
             continue;
         }
-        const std::string_view name = arg.substr(0, arg.find('='));
+        const std::string_view typed = arg.substr(0, arg.find('='));
+        // Both spellings of the colour option are at home here.
+        const std::string_view name = typed == "--colour" ? "--color" : typed;
         const bool known = std::any_of(valueOptions().begin(), valueOptions().end(),
                                        [&](const ValueOption& o) { return o.name == name; });
         if (!known) {
-            return "unknown option " + std::string(arg);
+            return "unknown option " + quoted(typed) + " (see --help)";
         }
         std::optional<std::string_view> value;
-        if (name.size() < arg.size()) {
-            value = arg.substr(name.size() + 1);
+        if (typed.size() < arg.size()) {
+            value = arg.substr(typed.size() + 1);
         } else if (i + 1 < args.size()) {
             value = args[++i];
         }
         if (!value || value->empty()) {
-            return std::string(name) + " needs a value";
+            return std::string(typed) + " needs a value";
         }
         out.values[name] = *value;
     }
@@ -159,28 +246,108 @@ std::string misplacedOption(const Collected& raw, Command command) {
     if (raw.random && command != Command::EFFECT) {
         return "--random goes only with effect";
     }
+    if (raw.json && command != Command::LIST && command != Command::INFO &&
+        command != Command::LIST_EFFECTS && command != Command::LIST_KEYS) {
+        return "--json goes only with list, info, list-effects and list-keys";
+    }
     return {};
 }
 
-std::string wordCountError(Command command, std::string_view word, std::size_t words) {
+std::vector<std::string_view> effectNames() {
+    std::vector<std::string_view> names;
+    for (const NamedEffect& effect : namedEffects()) {
+        names.push_back(effect.name);
+    }
+    return names;
+}
+
+std::string wordCountError(Command command, const std::vector<std::string_view>& words) {
+    const std::size_t count = words.size();
+    // The first word the command has no place for.
+    const auto extra = [&](std::size_t wanted) {
+        return "too many words for " + std::string(words[0]) + ": " + quoted(words[wanted]);
+    };
     switch (command) {
     case Command::SWITCH:
-        return words == 2 ? "" : "switch needs one profile number, 1 to 6";
+        return count == 2 ? "" : count == 1 ? "switch needs one profile number, 1 to 6" : extra(2);
     case Command::EFFECT:
-        return words == 2 ? "" : "effect needs one effect name (see list-effects)";
+        return count == 2   ? ""
+               : count == 1 ? "effect needs one effect name; effects: " + joined(effectNames())
+                            : extra(2);
     case Command::PRESET:
-        return words == 2 ? "" : "preset needs one of wasd, arrows, palette";
+        return count == 2   ? ""
+               : count == 1 ? "preset needs one of wasd, arrows, palette"
+                            : extra(2);
     case Command::KEYS:
-        return words >= 2 ? "" : "keys needs at least one NAME=RRGGBB";
+        return count >= 2 ? "" : "keys needs at least one NAME=RRGGBB";
     default:
-        return words == 1 ? "" : "too many words for " + std::string(word);
+        return count == 1 ? "" : extra(1);
     }
 }
 
+struct DirectionNames {
+    EffectCode effect;
+    std::span<const std::string_view> words;
+};
+
+// As the effect pages caption their direction buttons.
+constexpr std::string_view WAVE_DIRECTIONS[] = {"right", "left", "down", "up"};
+constexpr std::string_view SNAKE_DIRECTIONS[] = {"forward", "back"};
+constexpr DirectionNames DIRECTIONS[] = {{EffectCode::COLOR_WAVE, WAVE_DIRECTIONS},
+                                         {EffectCode::GAME_SNAKE, SNAKE_DIRECTIONS}};
+
+// The options an effect takes, as list-effects shows them.
+std::string takenOptions(EffectCode code) {
+    const SettingsTaken taken = settingsTaken(code);
+    std::vector<std::string_view> names;
+    for (const auto& [takes, name] :
+         {std::pair{taken.color, "--color"}, std::pair{taken.background, "--background"},
+          std::pair{taken.random, "--random"}, std::pair{taken.speed, "--speed"},
+          std::pair{taken.maxDirection >= 0, "--direction"},
+          std::pair{taken.percent, "--percent"}}) {
+        if (takes) {
+            names.push_back(name);
+        }
+    }
+    return names.empty() ? "no settings" : joined(names);
+}
+
+// The model's complaint, with the word that was given and what would have fitted.
+std::string explained(std::string problem, EffectCode code, const Collected& raw) {
+    const std::string_view name = effectName(code);
+    if (problem.ends_with(" does not go with " + std::string(name))) {
+        return problem + "; " + std::string(name) + " takes " + takenOptions(code);
+    }
+    for (const std::string_view option : {"--speed", "--percent", "--direction"}) {
+        if (!problem.starts_with(std::string(option) + " must be")) {
+            continue;
+        }
+        if (option == "--direction") {
+            problem += " (or " + joined(directionWords(code)) + ")";
+        }
+        if (const auto value = raw.values.find(option); value != raw.values.end()) {
+            problem += ", not " + quoted(value->second);
+        }
+    }
+    return problem;
+}
+
+std::optional<int> directionValue(EffectCode code, std::string_view text) {
+    if (const std::optional<int> number = decimal(text)) {
+        return number;
+    }
+    const std::span<const std::string_view> words = directionWords(code);
+    const auto found = std::find(words.begin(), words.end(), lowered(text));
+    if (found == words.end()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(found - words.begin());
+}
+
 std::string readEffect(const Collected& raw, CtlOptions& options) {
-    const auto code = effectNamed(raw.words[1]);
+    const auto code = effectNamed(lowered(raw.words[1]));
     if (!code) {
-        return "unknown effect " + std::string(raw.words[1]) + " (see list-effects)";
+        return "unknown effect " + quoted(raw.words[1]) + "; effects: " + joined(effectNames());
     }
     options.effect = *code;
     EffectSettings& settings = options.settings;
@@ -189,26 +356,38 @@ std::string readEffect(const Collected& raw, CtlOptions& options) {
         if (const auto value = raw.values.find(name); value != raw.values.end()) {
             *target = colorValue(value->second);
             if (!*target) {
-                return std::string(name) + " needs a colour RRGGBB, not " +
-                       std::string(value->second);
+                return std::string(name) + " needs a colour " + std::string(COLOR_FORMS) +
+                       " (0 to 255 each), not " + quoted(value->second);
             }
         }
     }
     for (const auto& [name, target] :
-         {std::pair{"--speed", &settings.speed}, std::pair{"--direction", &settings.direction},
-          std::pair{"--percent", &settings.percent}}) {
+         {std::pair{"--speed", &settings.speed}, std::pair{"--percent", &settings.percent}}) {
         if (const auto value = raw.values.find(name); value != raw.values.end()) {
             *target = decimal(value->second);
             if (!*target) {
-                return std::string(name) + " needs a number, not " + std::string(value->second);
+                return std::string(name) + " needs a number, not " + quoted(value->second);
             }
+        }
+    }
+    if (const auto value = raw.values.find("--direction"); value != raw.values.end()) {
+        const std::span<const std::string_view> words = directionWords(*code);
+        settings.direction = directionValue(*code, value->second);
+        if (!settings.direction && !words.empty()) {
+            return "--direction " + quoted(value->second) + " does not fit " +
+                   std::string(effectName(*code)) + "; directions: " + joined(words) +
+                   " (or 0 to " + std::to_string(words.size() - 1) + ")";
+        }
+        if (!settings.direction) {
+            // Any word is wrong here; the model says why.
+            settings.direction = 0;
         }
     }
     if (raw.random) {
         settings.random = true;
     }
     const std::vector<std::string> problems = settingsProblems(*code, settings);
-    return problems.empty() ? "" : problems.front();
+    return problems.empty() ? "" : explained(problems.front(), *code, raw);
 }
 
 std::string readKeys(const Collected& raw, CtlOptions& options) {
@@ -219,7 +398,7 @@ std::string readKeys(const Collected& raw, CtlOptions& options) {
         const auto color =
             eq == std::string_view::npos ? std::nullopt : colorValue(word.substr(eq + 1));
         if (eq == 0 || !color) {
-            return "keys takes NAME=RRGGBB, not " + std::string(word);
+            return "keys takes NAME=RRGGBB (or NAME=#RRGGBB, NAME=R,G,B), not " + quoted(word);
         }
         options.keyColors.emplace_back(std::string(word.substr(0, eq)), *color);
     }
@@ -227,7 +406,7 @@ std::string readKeys(const Collected& raw, CtlOptions& options) {
 }
 
 std::string readPreset(const Collected& raw, CtlOptions& options) {
-    const std::string_view name = raw.words[1];
+    const std::string name = lowered(raw.words[1]);
     if (name == "wasd") {
         options.preset = PresetKind::WASD;
     } else if (name == "arrows") {
@@ -235,7 +414,7 @@ std::string readPreset(const Collected& raw, CtlOptions& options) {
     } else if (name == "palette") {
         options.preset = PresetKind::PALETTE;
     } else {
-        return "unknown preset " + std::string(name) + "; wasd, arrows or palette";
+        return "unknown preset " + quoted(raw.words[1]) + "; presets: wasd, arrows, palette";
     }
     return {};
 }
@@ -243,9 +422,13 @@ std::string readPreset(const Collected& raw, CtlOptions& options) {
 // The command's own words and options, once the command is known to take them.
 std::string readArguments(const Collected& raw, CtlOptions& options) {
     const Command command = options.command;
+    if (const auto device = raw.values.find("--device"); device != raw.values.end()) {
+        options.device = std::string(device->second);
+    }
     if (command == Command::SWITCH) {
         options.profile = profileNumber(raw.words[1]);
-        return options.profile ? "" : "the profile number must be 1 to 6";
+        return options.profile ? ""
+                               : "the profile number must be 1 to 6, not " + quoted(raw.words[1]);
     }
     if (command == Command::READ && !raw.values.contains("--dir")) {
         return "read needs --dir DIR";
@@ -257,19 +440,20 @@ std::string readArguments(const Collected& raw, CtlOptions& options) {
     if (const auto profile = raw.values.find("--profile"); profile != raw.values.end()) {
         options.profile = profileNumber(profile->second);
         if (!options.profile) {
-            return "the profile number must be 1 to 6";
+            return "the profile number must be 1 to 6, not " + quoted(profile->second);
         }
     }
     if (const auto memory = raw.values.find("--memory"); memory != raw.values.end()) {
         options.memory = decimal(memory->second);
         if (options.memory != 1 && options.memory != 2) {
-            return "the memory number must be 1 or 2";
+            return "the memory number must be 1 or 2, not " + quoted(memory->second);
         }
     }
     if (const auto dir = raw.values.find("--dir"); dir != raw.values.end()) {
         options.dir = std::filesystem::path(dir->second);
     }
     options.force = raw.force;
+    options.json = raw.json;
     switch (command) {
     case Command::EFFECT:
         return readEffect(raw, options);
@@ -300,11 +484,11 @@ CtlOptions parseCtlOptions(std::span<const std::string_view> args) {
     }
     const auto command = commandNamed(raw.words[0]);
     if (!command) {
-        return invalid("unknown command " + std::string(raw.words[0]));
+        return invalid("unknown command " + quoted(raw.words[0]) + "; commands: " + commandList());
     }
     options.command = *command;
-    for (const std::string& error : {wordCountError(*command, raw.words[0], raw.words.size()),
-                                     misplacedOption(raw, *command)}) {
+    for (const std::string& error :
+         {wordCountError(*command, raw.words), misplacedOption(raw, *command)}) {
         if (!error.empty()) {
             return invalid(error);
         }
@@ -315,11 +499,33 @@ CtlOptions parseCtlOptions(std::span<const std::string_view> args) {
     return options;
 }
 
+std::span<const std::string_view> directionWords(EffectCode effect) {
+    for (const DirectionNames& entry : DIRECTIONS) {
+        if (entry.effect == effect) {
+            return entry.words;
+        }
+    }
+    return {};
+}
+
+bool changesKeyboard(CtlOptions::Command command) {
+    switch (command) {
+    case Command::WRITE:
+    case Command::SWITCH:
+    case Command::EFFECT:
+    case Command::KEYS:
+    case Command::PRESET:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::string ctlUsage() {
-    return "usage: lumetta-ctl [--debug] COMMAND\n"
-           "  list                          the keyboards found: device path, vendor:product,\n"
+    return "usage: lumetta-ctl [--debug] [--device PATH] COMMAND\n"
+           "  list [--json]                 the keyboards found: device path, vendor:product,\n"
            "                                application or bootloader mode, layout type\n"
-           "  info                          model, layout id, firmware and application version\n"
+           "  info [--json]                 model, layout id, firmware and application version\n"
            "  read --dir DIR [--force]      read all six profiles into Profile0.Prf ...\n"
            "                                Profile5.Prf and config.ini in DIR (--force replaces\n"
            "                                existing files)\n"
@@ -331,29 +537,34 @@ std::string ctlUsage() {
            "                                (--force writes what the files hold, with defaults\n"
            "                                for what cannot be read)\n"
            "  switch N                      make profile N current on the keyboard\n"
-           "  effect NAME [--color RRGGBB] [--background RRGGBB] [--random] [--speed 0-6]\n"
-           "         [--direction N] [--percent 0-4] [--profile N]\n"
+           "  effect NAME [--color COLOUR] [--background COLOUR] [--random] [--speed 0-6]\n"
+           "         [--direction DIRECTION] [--percent 0-4] [--profile N]\n"
            "                                put the effect into the profile's list and run it\n"
            "                                with these settings; saved to the keyboard and to\n"
            "                                the profile's file (default: the current profile)\n"
-           "  keys --memory 1|2 [--profile N] NAME=RRGGBB ...\n"
+           "  keys --memory 1|2 [--profile N] NAME=COLOUR ...\n"
            "                                paint keys of a customization memory by the names\n"
            "                                printed on them\n"
            "  preset wasd|arrows|palette --memory 1|2 [--profile N]\n"
            "                                fill a customization memory with a preset\n"
-           "  list-effects                  the effect names and the settings each takes\n"
-           "  list-keys                     the key names of the attached keyboard's layout\n"
+           "  list-effects [--json]         the effect names and the settings each takes\n"
+           "  list-keys [--json]            the key names of the attached keyboard's layout\n"
            "  doctor                        what stands between you and the keyboard: its\n"
            "                                nodes and their permissions, the udev rule, the\n"
            "                                configurator; and what to do\n"
            "  --help, --version\n"
+           "COLOUR is RRGGBB, #RRGGBB or R,G,B (0 to 255 each); --colour is --color.\n"
+           "DIRECTION: wave right, left, down, up (or 0 to 3); snake forward, back (or 0, 1).\n"
+           "Effect, preset and key names ignore case. --json prints one JSON document.\n"
+           "--device PATH chooses the keyboard (a node as list prints it) when several are\n"
+           "attached; a command that changes a keyboard refuses to guess.\n"
            "Profiles are numbered 1 to 6. The keyboard is always left on the profile it runs\n"
            "and in its normal mode, also after an error or Ctrl-C.\n"
            "Exit codes: 0 done, 1 keyboard error (no answer, unplugged, HID library or skin\n"
            "missing, no permission to open the keyboard), 2 usage error (also a damaged profile\n"
-           "file, an unknown name or key, a value out of range), 3 no keyboard, 4 another\n"
-           "program holds the keyboard (the configurator or another lumetta-ctl),\n"
-           "130 interrupted.\n";
+           "file, an unknown name or key, a value out of range, several keyboards and no\n"
+           "--device), 3 no keyboard, 4 another program holds the keyboard (the configurator\n"
+           "or another lumetta-ctl), 130 interrupted.\n";
 }
 
 } // namespace lumetta::ctl

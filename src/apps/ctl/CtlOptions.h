@@ -56,6 +56,10 @@ struct CtlOptions {
     std::vector<std::pair<std::string, Color>> keyColors;
     // preset: WASD, ARROWS or PALETTE.
     PresetKind preset = PresetKind::CUSTOM;
+    // The keyboard's command node as list prints it, when several are attached.
+    std::optional<std::string> device;
+    // list, info, list-effects and list-keys: one JSON document instead of lines.
+    bool json = false;
     // Program log and debugger output to standard error.
     bool debug = false;
     std::string error;
@@ -63,6 +67,13 @@ struct CtlOptions {
 
 // Parses the arguments after the program name.
 CtlOptions parseCtlOptions(std::span<const std::string_view> args);
+
+// The words the effect's page shows on its direction buttons, in the order of their values;
+// empty for an effect without a direction.
+std::span<const std::string_view> directionWords(EffectCode effect);
+
+// Whether the command changes what the keyboard holds or runs.
+bool changesKeyboard(CtlOptions::Command command);
 
 std::string ctlUsage();
 

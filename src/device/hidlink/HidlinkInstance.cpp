@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -22,6 +23,11 @@ core::TimePoint now() {
 }
 
 } // namespace
+
+std::filesystem::path onlyDeviceFromEnvironment() {
+    const char* device = std::getenv("HIDLINK_DEVICE");
+    return device ? std::filesystem::path(device) : std::filesystem::path();
+}
 
 struct HidlinkInstance::Entry {
     std::uint16_t deviceId = 0;
@@ -301,6 +307,10 @@ HidlinkInstance::Attempt HidlinkInstance::tryAdd(const std::string& node, bool r
     }
     std::size_t index = 0;
     if (!matches(*info, index)) {
+        return Attempt::Skip;
+    }
+    if (!options_.onlyDevice.empty() &&
+        info->devicePath.lexically_normal() != options_.onlyDevice.lexically_normal()) {
         return Attempt::Skip;
     }
     const hid::TopLevelCollection& collection = info->descriptor.collections[index];

@@ -11,6 +11,7 @@
 #include "platform/hid/SleepWatch.h"
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +25,8 @@ namespace lumetta::hidlink {
 using ReadCallback =
     std::function<void(std::uint16_t deviceId, const std::uint8_t* report, std::uint32_t length)>;
 
+std::filesystem::path onlyDeviceFromEnvironment();
+
 struct InstanceOptions {
     hid::HidrawRoots roots = hid::HidrawRoots::fromEnvironment();
     // Makes the sleep signal source; the default follows the system's.
@@ -35,6 +38,10 @@ struct InstanceOptions {
     // Told on the monitor thread each time it has dealt with an arriving node: whether the node
     // was taken on (false while it is retried, skipped, or the layer sleeps). Tests wait on it.
     std::function<void(const std::string& node, bool added)> arrivalHandled;
+    // The one device node the instance may take on (empty: every node that passes the
+    // filter), so that a program can be pointed at one of several keyboards. By default from
+    // HIDLINK_DEVICE, a node path as the roots make it ("/dev/hidraw3").
+    std::filesystem::path onlyDevice = onlyDeviceFromEnvironment();
 };
 
 // One instance of the layer. A monitor thread owns the list of open devices: it enumerates,

@@ -342,6 +342,125 @@ TEST_F(CtlProgram, CtrlCStopsAReadPutsTheKeyboardBackAndWritesNothing) {
     EXPECT_EQ(state("led-mode"), "0");
 }
 
+// A keyboard that answers too late, or not at all, still gets the way back to its normal mode,
+// and the message says whether it confirmed it.
+TEST_F(CtlProgram, AKeyboardThatAnswersLateIsStillPutBackInItsNormalMode) {
+    const struct {
+        const char* fault;
+        std::string said;
+    } rows[] = {
+        // The set-up's first answer is lost; the way back is answered.
+        {"drop-answers 1", "lumetta-ctl: the keyboard is back in its normal mode\n"},
+        // Every answer comes long after the time-out (last: what it sends late is still
+        // queued when the program ends).
+        {"delay-answers 5000", "did not confirm that it is back in its normal mode"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fault);
+        keyboard.control(row.fault);
+        const Outcome outcome = run({"switch", "2"});
+        EXPECT_EQ(outcome.code, 1) << outcome.err;
+        EXPECT_NE(outcome.err.find("the keyboard does not answer"), std::string::npos)
+            << outcome.err;
+        EXPECT_NE(outcome.err.find(row.said), std::string::npos) << outcome.err;
+        EXPECT_EQ(state("led-mode"), "0");
+        EXPECT_EQ(state("current-profile"), "0");
+    }
+}
+
+// The command node a simulated keyboard came up on, as its log tells.
+std::string commandNode(const KbsimProcess& keyboard) {
+    const std::string log = readFile(keyboard.logPath());
+    const std::string mark = "plugged in as 04d9:0203 at ";
+    const auto at = log.rfind(mark);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const auto start = at + mark.size();
+    return log.substr(start, log.find('\n', start) - start);
+}
+
+TEST_F(CtlProgram, WithTwoKeyboardsAChangeGoesOnlyToTheOneChosen) {
+    KbsimProcess second("eu", keyboard.root());
+    ASSERT_TRUE(second.running());
+    const std::string first = commandNode(keyboard);
+    const std::string other = commandNode(second);
+    ASSERT_NE(first, "");
+    ASSERT_NE(other, "");
+    const Outcome list = run({"list"});
+    ASSERT_EQ(list.code, 0) << list.err;
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 2) << list.out;
+
+    const std::string requests = state("requests");
+    const std::string otherRequests = second.values("state")["requests"];
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"switch", "3"},
+          std::vector<std::string>{"switch", "3", "--device", keyboard.dev().string() + "/none"}}) {
+        const Outcome refused = run(args);
+        EXPECT_EQ(refused.code, 2) << refused.err;
+        EXPECT_NE(refused.err.find("nothing was changed"), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("\n  " + first + "  04d9:0203  application  layout 1"),
+                  std::string::npos)
+            << refused.err;
+        EXPECT_NE(refused.err.find("\n  " + other + "  04d9:0203  application  layout 2"),
+                  std::string::npos)
+            << refused.err;
+    }
+    EXPECT_EQ(state("requests"), requests);
+    EXPECT_EQ(second.values("state")["requests"], otherRequests);
+
+    const Outcome chosen = run({"switch", "3", "--device", other});
+    ASSERT_EQ(chosen.code, 0) << chosen.err;
+    EXPECT_EQ(second.values("state")["current-profile"], "2");
+    EXPECT_EQ(second.values("state")["led-mode"], "0");
+    EXPECT_EQ(state("requests"), requests) << "the other keyboard heard nothing";
+
+    // Reading takes the first and says so; --device reads the other.
+    const Outcome info = run({"info"});
+    ASSERT_EQ(info.code, 0) << info.err;
+    EXPECT_NE(info.err.find("using " + first), std::string::npos) << info.err;
+    EXPECT_NE(info.out.find("layout id: 1\n"), std::string::npos) << info.out;
+    const Outcome otherInfo = run({"info", "--device", other});
+    ASSERT_EQ(otherInfo.code, 0) << otherInfo.err;
+    EXPECT_NE(otherInfo.out.find("layout id: 2\n"), std::string::npos) << otherInfo.out;
+}
+
+TEST_F(CtlProgram, JsonDocumentsForScripts) {
+    const std::string node = commandNode(keyboard);
+    const Outcome list = run({"list", "--json"});
+    ASSERT_EQ(list.code, 0) << list.err;
+    EXPECT_EQ(list.out, "{\"keyboards\":[{\"device\":\"" + node +
+                            "\",\"vendor_id\":1241,\"product_id\":515,\"mode\":\"application\","
+                            "\"layout_type\":1}]}\n");
+
+    const Outcome info = run({"info", "--json"});
+    ASSERT_EQ(info.code, 0) << info.err;
+    EXPECT_EQ(info.out, "{\"device\":\"" + node +
+                            "\",\"model\":\"LUMETTA-SIM-0001\",\"layout_id\":1,\"layout_type\":1,"
+                            "\"firmware_version\":\"V1.2 build 5\",\"application_version\":\"1.2 "
+                            "build 5\"}\n");
+
+    const Outcome effects = run({"list-effects", "--json"});
+    ASSERT_EQ(effects.code, 0) << effects.err;
+    EXPECT_TRUE(effects.out.starts_with(
+        "{\"effects\":[{\"name\":\"static\",\"color\":true,\"background\":false,"
+        "\"random\":false,\"speed\":null,\"direction\":null,\"percent\":null},"))
+        << effects.out;
+    EXPECT_NE(effects.out.find("{\"name\":\"snake\",\"color\":true,\"background\":true,"
+                               "\"random\":true,\"speed\":{\"min\":0,\"max\":6},\"direction\":{"
+                               "\"min\":0,\"max\":1,\"words\":[\"forward\",\"back\"]},"
+                               "\"percent\":null}"),
+              std::string::npos)
+        << effects.out;
+    EXPECT_TRUE(effects.out.ends_with("]}\n")) << effects.out;
+
+    keyboard.control("unplug");
+    ASSERT_TRUE(keyboard.waitForPresence(false));
+    const Outcome none = run({"list", "--json"});
+    EXPECT_EQ(none.code, 3);
+    EXPECT_EQ(none.out, "{\"keyboards\":[]}\n");
+}
+
 } // namespace
 } // namespace lumetta
 
@@ -490,7 +609,7 @@ TEST_F(CtlLighting, RefusalsAreUsageErrorsAndSendNothing) {
         std::vector<std::string> args;
         std::string message;
     } rows[] = {
-        {{"effect", "sparkle"}, "unknown effect sparkle"},
+        {{"effect", "Sparkle"}, "unknown effect \"Sparkle\"; effects: static, breathing, wave"},
         {{"effect", "static", "--speed", "3"}, "--speed does not go with static"},
         {{"effect", "breathing", "--background", "000000"}, "--background does not go with"},
         {{"effect", "wave", "--direction", "4"}, "--direction must be 0 to 3"},
@@ -499,11 +618,11 @@ TEST_F(CtlLighting, RefusalsAreUsageErrorsAndSendNothing) {
         {{"effect", "raindrop", "--percent", "5"}, "--percent must be 0 to 4"},
         {{"effect", "wave", "--color", "12345"}, "--color needs a colour RRGGBB"},
         {{"effect", "wave", "--profile", "7"}, "the profile number must be 1 to 6"},
-        {{"keys", "--memory", "1", "Q=ff0000"}, "has no key Q"},
+        {{"keys", "--memory", "1", "Q=ff0000"}, "has no key \"Q\""},
         {{"keys", "--memory", "3", "W=ff0000"}, "the memory number must be 1 or 2"},
         {{"keys", "W=ff0000"}, "keys needs --memory 1|2"},
         {{"keys", "--memory", "1", "W=red"}, "keys takes NAME=RRGGBB"},
-        {{"preset", "rainbow", "--memory", "1"}, "unknown preset rainbow"},
+        {{"preset", "rainbow", "--memory", "1"}, "unknown preset \"rainbow\"; presets: wasd"},
     };
     const std::string requests = state("requests");
     for (const auto& row : rows) {
@@ -528,6 +647,10 @@ TEST_F(CtlLighting, ListsNameWhatTheCommandsAccept) {
     const Outcome keys = run({"list-keys"});
     ASSERT_EQ(keys.code, 0) << keys.err;
     EXPECT_EQ(keys.out, "Esc\nW\nA\nS\nD\nUp\nDown\nLeft\nRight\nNum 7\n=\n");
+    const Outcome json = run({"list-keys", "--json"});
+    ASSERT_EQ(json.code, 0) << json.err;
+    EXPECT_EQ(json.out, "{\"layout_type\":1,\"keys\":[\"Esc\",\"W\",\"A\",\"S\",\"D\",\"Up\","
+                        "\"Down\",\"Left\",\"Right\",\"Num 7\",\"=\"]}\n");
 }
 
 } // namespace

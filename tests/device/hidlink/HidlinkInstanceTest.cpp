@@ -30,9 +30,11 @@ class HidlinkInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override { std::filesystem::create_directories(root.dev()); }
 
-    std::unique_ptr<HidlinkInstance> makeInstance(const HidlinkFilter& filter = commandFilter()) {
+    std::unique_ptr<HidlinkInstance> makeInstance(const HidlinkFilter& filter = commandFilter(),
+                                                  const std::filesystem::path& onlyDevice = {}) {
         InstanceOptions options;
         options.roots = hid::HidrawRoots{root.sys(), root.dev()};
+        options.onlyDevice = onlyDevice;
         options.sleepWatch = [this](hid::SleepWatch::Handler handler) {
             return std::make_unique<FakeSleep>(std::move(handler), &sleep);
         };
@@ -103,6 +105,18 @@ TEST_F(HidlinkInstanceTest, MatchingDevicesGetIdsInEnumerationOrderBeforeOpenRet
     EXPECT_EQ(client.notices, (std::vector<HidlinkNotice>{arrival(1), arrival(2)}));
     EXPECT_EQ(client.lastThread, std::this_thread::get_id());
     EXPECT_EQ(instance->version(), 0x0105) << "the version of the first open device";
+}
+
+// With two keyboards attached, a program pointed at one never hears of, writes to or takes its
+// version from the other.
+TEST_F(HidlinkInstanceTest, AnInstanceKeptToOneNodeTakesOnlyThatDevice) {
+    auto first = makeDevice(root.path(), 3, kCommandInterface, kProduct, 0x0105);
+    auto second = makeDevice(root.path(), 7, kCommandInterface, kProduct, 0x0207);
+    auto instance = makeInstance(commandFilter(), root.dev() / "." / "hidraw7");
+
+    EXPECT_EQ(open(*instance), 2u);
+    EXPECT_EQ(client.notices, std::vector<HidlinkNotice>{arrival(1)});
+    EXPECT_EQ(instance->version(), 0x0207);
 }
 
 TEST_F(HidlinkInstanceTest, InputReportsReachTheCallbackWithReportIdAndLength65) {
