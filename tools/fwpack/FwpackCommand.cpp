@@ -176,6 +176,9 @@ int inspect(const std::string& file, std::ostream& out, std::ostream& err) {
     case PackageStatus::ShortBlock:
     case PackageStatus::Overlapping:
     case PackageStatus::ChecksumMismatch:
+    case PackageStatus::ImageTooSmall:
+    case PackageStatus::VersionMismatch:
+    case PackageStatus::DuplicateLayout:
         break;
     }
     const PackageHeader& h = result.package.header;
@@ -223,7 +226,10 @@ std::optional<std::vector<std::uint8_t>> programBytes(const Options& options, st
         err << "fwpack: " << options.program << ": ends in a damaged firmware package\n";
         return std::nullopt;
     }
-    if (existing.status == PackageStatus::Ok) {
+    // A package whose slots disagree with themselves still has sound bounds: it can be swapped.
+    if (existing.status == PackageStatus::Ok || existing.status == PackageStatus::ImageTooSmall ||
+        existing.status == PackageStatus::VersionMismatch ||
+        existing.status == PackageStatus::DuplicateLayout) {
         if (!options.replace) {
             err << "fwpack: " << options.program
                 << ": already carries a firmware package (add --replace to swap it)\n";

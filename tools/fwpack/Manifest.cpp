@@ -226,6 +226,20 @@ private:
         }
         if (!any) {
             fail("the manifest has no [slot N] section");
+            return;
+        }
+        // The updater refuses a package with two images for one layout.
+        for (int slot = 0; slot < IMAGE_SLOTS; ++slot) {
+            for (int earlier = 0; earlier < slot; ++earlier) {
+                const SlotManifest& a = manifest_.slots[earlier];
+                const SlotManifest& b = manifest_.slots[slot];
+                if (a.present && b.present && a.layoutId == b.layoutId) {
+                    fail("[slot " + std::to_string(earlier) + "] and [slot " +
+                         std::to_string(slot) + "] have the same layout_id " +
+                         std::to_string(b.layoutId));
+                    return;
+                }
+            }
         }
     }
 
@@ -281,6 +295,11 @@ PackageResult packageFromManifest(const Manifest& manifest, const std::filesyste
         }
         if (content.bytes.empty()) {
             return {std::nullopt, where + " is empty"};
+        }
+        if (content.bytes.size() < MIN_FIRMWARE_BYTES) {
+            return {std::nullopt, where + " has " + std::to_string(content.bytes.size()) +
+                                      " bytes, too few for an image (at least " +
+                                      std::to_string(MIN_FIRMWARE_BYTES) + ")"};
         }
         std::vector<std::uint8_t> firmware = content.bytes;
         // The flash checksum adds whole words; zero bytes complete the last one on both sides.

@@ -1,11 +1,13 @@
 #include "device/channel/HidlinkLibrary.h"
 #include "platform/display/OpenDisplay.h"
 #include "platform/gfx/TextWarmUp.h"
+#include "platform/os/DebugOutput.h"
 #include "platform/os/XdgFolders.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/startup/ConfiguratorStartup.h"
 #include "shell/startup/SkinBitmaps.h"
+#include "shell/startup/SkinCheck.h"
 #include "shell/window/CConfigDlg.h"
 #include "skin/files/SkinStore.h"
 
@@ -35,6 +37,15 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = os::programFolder();
     SkinStore::Process().Load(folder, startup->sizeFolder);
+    // Without its skin the window would open shrunken or blank and say nothing.
+    if (const std::optional<SkinDamage> damage = findSkinDamage(SkinStore::Process())) {
+        std::string text = skinDamageText(*damage);
+        os::writeStandardError("Lumetta: " + text + "\n");
+        text[0] = 'T';
+        ui::messageBox(nullptr, text + ".", "Lumetta", ui::MessageBoxIcon::Error);
+        finishConfigurator(*startup);
+        return 1;
+    }
     registerSkinBitmaps();
 
     const HidlinkLibrary library = HidlinkLibrary::load(folder / HidlinkLibrary::FILE_NAME);

@@ -338,7 +338,12 @@ void CLedDlg::beginKeyButtons(const std::filesystem::path& folder) {
     const std::filesystem::path sizeFolder = skin.ProgramFolder() / "Skins" / skinFolder;
     for (auto [key, look] : {std::pair{u"OVER", &over}, std::pair{u"DOWN", &down}}) {
         const std::string name = Utf16ToUtf8(SkinValue(skin.Skins(), LED, key));
-        if (!name.empty() && LoadPictureFile(folder / name, *look) != 0) {
+        if (name.empty()) {
+            continue;
+        }
+        std::error_code absent;
+        if (!std::filesystem::exists(folder / name, absent) ||
+            LoadPictureFile(folder / name, *look) != 0) {
             LoadPictureFile(sizeFolder / name, *look);
         }
     }

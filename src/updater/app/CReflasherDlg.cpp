@@ -56,6 +56,10 @@ bool CReflasherDlg::onInitDialog() {
         resize({1, 1});
         return true;
     }
+    // Nothing can tell such an image from a damaged one; whoever runs the update should know.
+    if (const std::string notice = unverifiedImagesNotice(package_); !notice.empty()) {
+        os::writeStandardError("Reflasher: " + notice + "\n");
+    }
     buildLook();
     setTitle(headerText(package_.header.Title));
     setItemText(ui::updaterItem::Text1, headerText(package_.header.Text1));

@@ -4,6 +4,7 @@
 #include "updater/package/ElfImageEnd.h"
 #include "updater/package/ImageCrc.h"
 #include "updater/package/PackageScramble.h"
+#include "updater/package/VersionBlock.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,6 +55,61 @@ bool readBlock(const PackageSource& source, std::int64_t position, std::uint32_t
     }
     unscramble(block);
     return true;
+}
+
+std::string versionText(unsigned major, unsigned minor, std::uint32_t build) {
+    return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(build);
+}
+
+std::string slotList(const std::array<bool, IMAGE_SLOTS>& marked) {
+    std::string slots;
+    for (int slot = 0; slot < IMAGE_SLOTS; ++slot) {
+        if (marked[slot]) {
+            slots += (slots.empty() ? "" : ", ") + std::to_string(slot);
+        }
+    }
+    return slots;
+}
+
+// The checks a package whose blocks are all there and intact must still pass: each filled slot
+// holds an image a keyboard could start and report the version of, under the version its entry
+// promises, and no layout has two images. The first kind of fault found decides the status.
+PackageStatus checkSlots(PackageReadResult& result) {
+    const FirmwarePackage& package = result.package;
+    bool tooSmall = false;
+    bool versionMismatch = false;
+    bool duplicate = false;
+    for (int slot = 0; slot < IMAGE_SLOTS; ++slot) {
+        const ImageEntry& image = package.header.Images[slot];
+        if (image.FirmwareLength == 0) {
+            continue;
+        }
+        if (package.firmware[slot].size() < MIN_FIRMWARE_BYTES ||
+            package.version[slot].size() < VERSION_BLOCK_SIZE) {
+            result.slotTooSmall[slot] = tooSmall = true;
+        } else {
+            const VersionBlockInfo block = parseVersionBlock(package.version[slot]);
+            if (block.major != image.VersionMajor || block.minor != image.VersionMinor ||
+                block.build != image.VersionBuild) {
+                result.slotVersionMismatch[slot] = versionMismatch = true;
+            }
+        }
+        for (int earlier = 0; earlier < slot; ++earlier) {
+            const ImageEntry& other = package.header.Images[earlier];
+            if (other.FirmwareLength != 0 && other.LayoutId == image.LayoutId) {
+                result.slotSameLayoutAs[slot] = earlier;
+                duplicate = true;
+                break;
+            }
+        }
+    }
+    if (tooSmall) {
+        return PackageStatus::ImageTooSmall;
+    }
+    if (versionMismatch) {
+        return PackageStatus::VersionMismatch;
+    }
+    return duplicate ? PackageStatus::DuplicateLayout : PackageStatus::Ok;
 }
 
 } // namespace
@@ -114,7 +170,11 @@ PackageReadResult readFirmwarePackage(const PackageSource& source) {
             checksumsMatch = false;
         }
     }
-    result.status = checksumsMatch ? PackageStatus::Ok : PackageStatus::ChecksumMismatch;
+    if (!checksumsMatch) {
+        result.status = PackageStatus::ChecksumMismatch;
+        return result;
+    }
+    result.status = checkSlots(result);
     return result;
 }
 
@@ -139,13 +199,53 @@ UserMessage packageFailureMessage(PackageStatus status) {
     case PackageStatus::ShortBlock:
     case PackageStatus::Overlapping:
     case PackageStatus::ChecksumMismatch:
+    case PackageStatus::ImageTooSmall:
+    case PackageStatus::VersionMismatch:
+    case PackageStatus::DuplicateLayout:
     case PackageStatus::Ok:
         break;
     }
     return {"Fail to read Program file!", "Error", MessageIcon::Error};
 }
 
+namespace {
+
+std::string tooSmallReason(const PackageReadResult& result) {
+    for (int slot = 0; slot < IMAGE_SLOTS; ++slot) {
+        if (!result.slotTooSmall[slot]) {
+            continue;
+        }
+        const std::size_t firmware = result.package.firmware[slot].size();
+        if (firmware < MIN_FIRMWARE_BYTES) {
+            return "the image of slot " + std::to_string(slot) + " has " +
+                   std::to_string(firmware) + " bytes (at least " +
+                   std::to_string(MIN_FIRMWARE_BYTES) + " needed)";
+        }
+        return "the version block of slot " + std::to_string(slot) + " has " +
+               std::to_string(result.package.version[slot].size()) + " bytes (at least " +
+               std::to_string(VERSION_BLOCK_SIZE) + " needed)";
+    }
+    return "an image is too small";
+}
+
+std::string versionMismatchReason(const PackageReadResult& result) {
+    for (int slot = 0; slot < IMAGE_SLOTS; ++slot) {
+        if (!result.slotVersionMismatch[slot]) {
+            continue;
+        }
+        const ImageEntry& image = result.package.header.Images[slot];
+        const VersionBlockInfo block = parseVersionBlock(result.package.version[slot]);
+        return "slot " + std::to_string(slot) + " says version " +
+               versionText(image.VersionMajor, image.VersionMinor, image.VersionBuild) +
+               " but its version block says " + versionText(block.major, block.minor, block.build);
+    }
+    return "a slot's version differs from its version block's";
+}
+
+} // namespace
+
 std::string packageFailureReason(const PackageReadResult& result) {
+    const std::string damaged = "the firmware package is damaged: ";
     switch (result.status) {
     case PackageStatus::Ok:
         return {};
@@ -155,19 +255,28 @@ std::string packageFailureReason(const PackageReadResult& result) {
     case PackageStatus::NoMarker:
         return "no firmware package at the end of the program file";
     case PackageStatus::ShortBlock:
-        return "the firmware package is damaged: a block does not fit in the file";
+        return damaged + "a block does not fit in the file";
     case PackageStatus::Overlapping:
-        return "the firmware package is damaged: it is cut short at its start";
+        return damaged + "it is cut short at its start";
     case PackageStatus::ChecksumMismatch:
+        return damaged + "slot " + slotList(result.slotChecksumMismatch) +
+               " does not match its checksum";
+    case PackageStatus::ImageTooSmall:
+        return damaged + tooSmallReason(result);
+    case PackageStatus::VersionMismatch:
+        return damaged + versionMismatchReason(result);
+    case PackageStatus::DuplicateLayout:
         break;
     }
-    std::string slots;
     for (int slot = 0; slot < IMAGE_SLOTS; ++slot) {
-        if (result.slotChecksumMismatch[slot]) {
-            slots += (slots.empty() ? "" : ", ") + std::to_string(slot);
+        const int first = result.slotSameLayoutAs[slot];
+        if (first >= 0) {
+            return damaged + "slots " + std::to_string(first) + " and " + std::to_string(slot) +
+                   " are both for layout " +
+                   std::to_string(result.package.header.Images[slot].LayoutId);
         }
     }
-    return "the firmware package is damaged: slot " + slots + " does not match its checksum";
+    return damaged + "two slots are for one layout";
 }
 
 bool loadFirmwarePackage(const std::filesystem::path& path, MessageSink& messages,
@@ -187,6 +296,23 @@ bool loadFirmwarePackage(const std::filesystem::path& path, MessageSink& message
     reason.clear();
     package = std::move(result.package);
     return true;
+}
+
+std::string unverifiedImagesNotice(const FirmwarePackage& package) {
+    std::array<bool, IMAGE_SLOTS> unchecked{};
+    int count = 0;
+    for (int slot = 0; slot < IMAGE_SLOTS; ++slot) {
+        const ImageEntry& image = package.header.Images[slot];
+        if (image.FirmwareLength != 0 && storedImageCrc(image) == 0) {
+            unchecked[slot] = true;
+            ++count;
+        }
+    }
+    if (count == 0) {
+        return {};
+    }
+    return (count == 1 ? "the image of slot " : "the images of slots ") + slotList(unchecked) +
+           (count == 1 ? " carries" : " carry") + " no checksum and could not be verified";
 }
 
 } // namespace lumetta

@@ -10,6 +10,7 @@
 #include "updater/package/ImageCrc.h"
 #include "updater/package/PackageBuilder.h"
 #include "updater/package/PackageScramble.h"
+#include "updater/package/VersionBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,8 @@ class DamagedPackage : public ::testing::TestWithParam<DamagedCase> {};
 
 // The staged updater's program part with a damaged package behind it: refused with its exit code
 // and a one-line reason, and the keyboard never asked to change (nothing but information reads).
-// Only a flip in a package without a recorded checksum goes through, as it always did.
+// Only a flip in a package without a recorded checksum goes through, as it always did, and the
+// run says in one line that it could not verify the images.
 TEST_P(DamagedPackage, IsRefusedBeforeTheKeyboardIsTouched) {
     const DamagedCase& c = GetParam();
     const PackageReadResult staged = readFirmwarePackage(std::filesystem::path(REFLASHER_PROGRAM));
@@ -211,15 +213,14 @@ TEST_P(DamagedPackage, IsRefusedBeforeTheKeyboardIsTouched) {
         runReflasherProgram(program, {"-silent"}, keyboard.root(), folder.path());
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, c.expectedExit);
+    EXPECT_EQ(run.output.rfind("Reflasher: ", 0), 0u) << run.output;
+    EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
     if (c.expectedExit == 0) {
-        EXPECT_EQ(run.output, "");
         ASSERT_TRUE(keyboard.waitForMode("firmware"));
         EXPECT_EQ(keyboard.values("state")["version"], "1.2.6");
         return;
     }
-    EXPECT_EQ(run.output.rfind("Reflasher: ", 0), 0u) << run.output;
-    EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
-    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
     for (const std::string& command : keyboard.sentCommands()) {
         EXPECT_TRUE(command == "12" || command == "10") << "sent command " << command;
     }
@@ -238,13 +239,25 @@ void noCrc(Bytes& stored) {
 const DamagedCase kDamaged[] = {
     {"flipped_image_byte", nullptr, [](Bytes& b) { b[100] ^= 0x04; }, 3,
      "slot 0 does not match its checksum"},
-    // Packages made elsewhere record no checksum; such a flip cannot be seen and is flashed.
+    // Packages made elsewhere record no checksum; such a flip cannot be seen and is flashed,
+    // and the run says so.
     {"flipped_image_byte_without_checksum", nullptr,
      [](Bytes& b) {
          noCrc(b);
          b[100] ^= 0x04;
      },
-     0, ""},
+     0, "the images of slots 0, 1, 2 carry no checksum and could not be verified"},
+    // Packages with a correct checksum that still cannot be what they claim.
+    {"slot_version_disagrees_with_its_block",
+     [](FirmwarePackage& p) {
+         p.header.Images[0].VersionBuild = 7;
+         p.version[0] = buildVersionBlock(u"V1.0", 1, 0, 0);
+     },
+     nullptr, 3, "slot 0 says version 1.2.7 but its version block says 1.0.0"},
+    {"two_slots_for_one_layout", [](FirmwarePackage& p) { p.header.Images[1].LayoutId = 1; },
+     nullptr, 3, "slots 0 and 1 are both for layout 1"},
+    {"image_of_4_bytes", [](FirmwarePackage& p) { p.firmware[0].resize(4); }, nullptr, 3,
+     "the image of slot 0 has 4 bytes (at least 8 needed)"},
     {"cut_at_the_start", nullptr, [](Bytes& b) { b.erase(b.begin(), b.begin() + 100); }, 3,
      "cut short at its start"},
     {"short_version_block", [](FirmwarePackage& p) { p.version[0].resize(100); }, nullptr, 3,

@@ -30,6 +30,23 @@ for file in bin/lumetta bin/lumetta-ctl lib/lumetta/lumetta-ctl lib/lumetta/libH
 done
 [[ -x $usr/bin/lumetta-ctl && -x $usr/lib/lumetta/Reflasher/Reflasher ]] || fail "not executable"
 
+# The licence: GPL-3.0-or-later in the machine-readable copyright file (every licence it names
+# stated in a paragraph of its own) and in the metainfo; the source carries the licence's text.
+copyright=$usr/share/doc/lumetta/copyright
+[[ $(head -1 "$copyright") == "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] ||
+    fail "copyright: not in the machine-readable format"
+[[ $(awk '/^Files: \*$/{f=1} f&&/^License:/{print $2; exit}' "$copyright") == "GPL-3+" ]] ||
+    fail "copyright: the programs are not GPL-3+"
+while read -r name; do
+    grep -qx "License: $name" <(awk '/^$/{p=1; next} p&&/^License:/{print; p=0} /^Files:/{p=0}' "$copyright") ||
+        fail "copyright: no text for the licence $name"
+done < <(grep '^License:' "$copyright" | sort -u | cut -d' ' -f2)
+! grep -rq LicenseRef "$copyright" "$usr/share/metainfo/com.wrenfield.Lumetta.metainfo.xml" ||
+    fail "a placeholder licence is left"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' \
+    "$usr/share/metainfo/com.wrenfield.Lumetta.metainfo.xml" || fail "metainfo: project_license"
+cmp -s "$(dirname "$0")/../../../LICENSE" /usr/share/common-licenses/GPL-3 || fail "LICENSE is not the GPL-3 text"
+
 desktop-file-validate "$usr/share/applications/com.wrenfield.Lumetta.desktop"
 appstreamcli validate --no-net "$usr/share/metainfo/com.wrenfield.Lumetta.metainfo.xml" >/dev/null ||
     { appstreamcli validate --no-net "$usr/share/metainfo/com.wrenfield.Lumetta.metainfo.xml"; fail "metainfo"; }

@@ -158,6 +158,7 @@ TEST_F(Fwpack, ErrorsAreOneLineWithANonZeroCode) {
     testing::writeBytes(folder / "fw/big.bin", "x");
     ASSERT_EQ(::truncate((folder / "fw/big.bin").c_str(), MAX_FIRMWARE_BYTES + 1), 0);
     testing::writeBytes(folder / "fw/empty.bin", "");
+    testing::writeBytes(folder / "fw/tiny.bin", "\x01\x02\x03\x04");
     struct Case {
         std::string manifest;
         std::string message;
@@ -166,6 +167,9 @@ TEST_F(Fwpack, ErrorsAreOneLineWithANonZeroCode) {
         {PACKAGE_SECTION + replace(slot, "us.bin", "nope.bin"), "does not exist"},
         {PACKAGE_SECTION + replace(slot, "us.bin", "big.bin"), "is larger than"},
         {PACKAGE_SECTION + replace(slot, "us.bin", "empty.bin"), "is empty"},
+        {PACKAGE_SECTION + replace(slot, "us.bin", "tiny.bin"), "has 4 bytes, too few"},
+        {PACKAGE_SECTION + slot + replace(slot, "[slot 3]", "[slot 5]"),
+         "[slot 3] and [slot 5] have the same layout_id 1"},
         {PACKAGE_SECTION + replace(slot, "[slot 3]", "[slot 9]"), "slot 9 is outside 0-8"},
         {PACKAGE_SECTION + replace(slot, "[slot 3]", "[slot -1]"), "is outside 0-8"},
         {replace(PACKAGE_SECTION, "block_size = 56", "block_size = 61") + slot,

@@ -7,7 +7,9 @@
 #include "platform/ui/MessageBox.h"
 #include "updater/app/CReflasherDlg.h"
 #include "updater/app/CWarning.h"
+#include "updater/package/ImageCrc.h"
 #include "updater/package/PackageBuilder.h"
+#include "updater/package/PackageScramble.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +160,40 @@ TEST(ReflasherWindow, APackageTheKeyboardCannotTakeIsRefusedWithItsReason) {
         EXPECT_TRUE(command == "12" || command == "10") << "sent command " << command;
     }
     EXPECT_EQ(keyboard.values("state")["mode"], "firmware");
+    dialog.destroyWindow();
+}
+
+// A package made by another packer records no checksums: the window still opens with it, and
+// standard error says that its images could not be verified.
+TEST(ReflasherWindow, APackageWithoutChecksumsIsNamedAsUnverified) {
+    testing::TempFolder folder("lumetta-reflasher-window");
+    const auto program = damagedUpdater(folder.path(), [](FirmwarePackage&) {});
+    std::fstream file(program, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekg(-static_cast<std::streamoff>(PACKAGE_HEADER_SIZE), std::ios::end);
+    std::array<std::uint8_t, PACKAGE_HEADER_SIZE> raw{};
+    file.read(reinterpret_cast<char*>(raw.data()), raw.size());
+    unscramble(raw);
+    PackageHeader header = decodePackageHeader(raw);
+    for (ImageEntry& image : header.Images) {
+        storeImageCrc(image, 0);
+    }
+    raw = encodePackageHeader(header);
+    scramble(raw);
+    file.seekp(-static_cast<std::streamoff>(PACKAGE_HEADER_SIZE), std::ios::end);
+    file.write(reinterpret_cast<const char*>(raw.data()), raw.size());
+    file.close();
+
+    UiHarness h({1024, 768});
+    CReflasherDlg dialog(UpdaterOptions{}, program);
+    ::testing::internal::CaptureStderr();
+    const bool created = dialog.create(nullptr);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(created);
+    EXPECT_TRUE(dialog.packageLoaded());
+    EXPECT_NE(said.find("Reflasher: the images of slots 0, 1, 2 carry no checksum and could not "
+                        "be verified\n"),
+              std::string::npos)
+        << said;
     dialog.destroyWindow();
 }
 

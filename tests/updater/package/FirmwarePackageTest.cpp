@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace lumetta {
 namespace {
 
@@ -39,6 +41,9 @@ FirmwarePackage samplePackage(std::initializer_list<int> slots) {
         package.firmware[slot] = pattern(1000 + 4 * slot, static_cast<std::uint8_t>(slot));
         package.version[slot] = buildVersionBlock(u"V1.02", 1, 2, slot);
         h.Images[slot].LayoutId = static_cast<std::uint16_t>(slot + 1);
+        h.Images[slot].VersionMajor = 1;
+        h.Images[slot].VersionMinor = 2;
+        h.Images[slot].VersionBuild = static_cast<std::uint32_t>(slot);
         setFieldText(h.Images[slot].Name, u"Layout");
     }
     return package;
@@ -263,6 +268,83 @@ TEST(FirmwarePackage, DamagedImagesAndPackagesCutAtTheStartAreRefused) {
                 << c.name;
             EXPECT_EQ(reason.find('\n'), std::string::npos) << c.name;
         }
+    }
+}
+
+// Packages with a correct checksum whose slots still cannot be what they claim: a keyboard
+// would be flashed with an image it cannot start, or report another version than the one it
+// was offered, or get one of two images for its layout by their order alone.
+TEST(FirmwarePackage, SlotsThatCannotBeTheImageTheyClaimAreRefused) {
+    TempFolder folder;
+    struct Case {
+        std::string name;
+        std::function<void(FirmwarePackage&)> edit;
+        PackageStatus status;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"sound", [](FirmwarePackage&) {}, PackageStatus::Ok, ""},
+        {"entry says 1.2.7, block 1.0.0",
+         [](FirmwarePackage& p) {
+             p.header.Images[2].VersionBuild = 7;
+             p.version[2] = buildVersionBlock(u"V1.02", 1, 0, 0);
+         },
+         PackageStatus::VersionMismatch,
+         "slot 2 says version 1.2.7 but its version block says 1.0.0"},
+        {"builds differ", [](FirmwarePackage& p) { p.header.Images[4].VersionBuild = 5; },
+         PackageStatus::VersionMismatch, "slot 4 says version 1.2.5 but its version block says "},
+        {"two slots for one layout", [](FirmwarePackage& p) { p.header.Images[4].LayoutId = 3; },
+         PackageStatus::DuplicateLayout, "slots 2 and 4 are both for layout 3"},
+        {"an empty slot names a filled slot's layout",
+         [](FirmwarePackage& p) { p.header.Images[5].LayoutId = 3; }, PackageStatus::Ok, ""},
+        {"image of 4 bytes", [](FirmwarePackage& p) { p.firmware[2].resize(4); },
+         PackageStatus::ImageTooSmall, "the image of slot 2 has 4 bytes (at least 8 needed)"},
+        {"image of 8 bytes", [](FirmwarePackage& p) { p.firmware[2].resize(8); }, PackageStatus::Ok,
+         ""},
+        {"version block of 119 bytes", [](FirmwarePackage& p) { p.version[0].resize(119); },
+         PackageStatus::ImageTooSmall, "the version block of slot 0 has 119 bytes"},
+    };
+    for (const Case& c : cases) {
+        FirmwarePackage package = samplePackage({0, 2, 4});
+        c.edit(package);
+        writeFile(folder / "Reflasher", buildPackageBytes(package));
+        const PackageReadResult result = readFirmwarePackage(folder / "Reflasher");
+        EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_NE(packageFailureReason(result).find(c.reason), std::string::npos)
+            << c.name << ": " << packageFailureReason(result);
+        RecordingMessageSink messages;
+        FirmwarePackage loaded;
+        EXPECT_EQ(loadFirmwarePackage(folder / "Reflasher", messages, loaded),
+                  c.status == PackageStatus::Ok)
+            << c.name;
+    }
+}
+
+TEST(FirmwarePackage, FilledSlotsWithoutAChecksumAreNamedAsUnverified) {
+    struct Case {
+        std::string name;
+        std::vector<int> withoutCrc;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {"all recorded", {}, ""},
+        {"one", {2}, "the image of slot 2 carries no checksum and could not be verified"},
+        {"all",
+         {0, 2, 4},
+         "the images of slots 0, 2, 4 carry no checksum and could not be verified"},
+        {"an empty slot", {5}, ""},
+    };
+    for (const Case& c : cases) {
+        FirmwarePackage package = samplePackage({0, 2, 4});
+        for (int slot : {0, 2, 4}) {
+            ImageEntry& image = package.header.Images[slot];
+            image.FirmwareLength = static_cast<std::uint32_t>(package.firmware[slot].size());
+            storeImageCrc(image, imageCrc(package.firmware[slot], package.version[slot]));
+        }
+        for (int slot : c.withoutCrc) {
+            storeImageCrc(package.header.Images[slot], 0);
+        }
+        EXPECT_EQ(unverifiedImagesNotice(package), c.notice) << c.name;
     }
 }
 
