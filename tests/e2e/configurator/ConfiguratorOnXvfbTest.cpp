@@ -596,8 +596,15 @@ TEST_F(ConfiguratorOnXvfb, ALooseCableKeepsTheChangesUntilTheKeyboardReturns) {
     // The page with its save button, the title bar saying the keyboard is gone.
     const Geometry saveButton{main->x + 12, main->y + 64 + 580, 252, 48};
     const Geometry titleText{main->x + 862, main->y + 10, 234, 44};
-    ASSERT_TRUE(testing::pollUntil([&] { return lightPixels(server.screenshot(), titleText) > 20; },
-                                   10s, 100ms))
+    // The text is in the accent colour: bright red on the dark title bar.
+    const auto accentPixels = [&](const Geometry& area) {
+        int n = 0;
+        for (const unsigned rgb : pixelsIn(server.screenshot(), area)) {
+            n += ((rgb >> 16) & 0xFF) > 0xC0 && ((rgb >> 8) & 0xFF) < 0x90;
+        }
+        return n;
+    };
+    ASSERT_TRUE(testing::pollUntil([&] { return accentPixels(titleText) > 20; }, 10s, 100ms))
         << "nothing says the keyboard is gone";
     EXPECT_GT(lightPixels(server.screenshot(), saveButton), 0) << "the save button is covered";
     server.saveScreenshot(screenshotPath("e2e-unplugged-changes-kept.png"));
