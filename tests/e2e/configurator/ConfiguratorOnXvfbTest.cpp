@@ -19,6 +19,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -575,12 +576,25 @@ TEST_F(ConfiguratorOnXvfb, ALooseCableKeepsTheChangesUntilTheKeyboardReturns) {
     ASSERT_FALSE(HasFatalFailure());
     const auto before = european.values("profile 0 committed");
 
-    // The static effect, a colour from the selector field: an unsaved change.
-    clickInMain(158, 310);
-    clickInMain(1000, 420);
-    ASSERT_TRUE(testing::pollUntil(
-        [&] { return european.values("profile 0")["selected-effect"] == "0"; }, 10s, 100ms))
-        << "the static effect was never previewed";
+    // The static effect, a colour from the selector field: an unsaved change. Each click is
+    // repeated until the keyboard shows its preview (a window manager may take the first click
+    // to activate the window).
+    const auto clickUntil = [&](int x, int y, const std::function<bool()>& shown) {
+        return testing::pollUntil(
+            [&] {
+                clickInMain(x, y);
+                return testing::pollUntil(shown, 2s, 100ms);
+            },
+            20s, 10ms);
+    };
+    ASSERT_TRUE(clickUntil(158, 310, [&] {
+        return european.values("profile 0")["selected-effect"] == "0";
+    })) << "the static effect was never previewed";
+    const std::string staticEntry = european.values("profile 0")["entry-1-0"];
+    ASSERT_TRUE(clickUntil(1000, 420, [&] {
+        const std::string now = european.values("profile 0")["entry-1-0"];
+        return !now.empty() && now != staticEntry;
+    })) << "the colour was never previewed";
 
     // The cable comes out: the question, answered with Cancel, keeps the changes.
     european.control("unplug");
