@@ -50,6 +50,8 @@ inline constexpr core::MessageNumber kOwnMessageNumbers[] = {
     // The pages to the main window.
     {"WM_PROFILE_CHANGED", WM_PROFILE_CHANGED},
     {"WM_PROFILE_RESET", WM_PROFILE_RESET},
+    // A termination signal to the main window.
+    {"WM_END_REQUESTED", WM_END_REQUESTED},
     // To the outside companion program.
     {"WM_CONFIGURATOR_RUNNING", WM_CONFIGURATOR_RUNNING},
 };

@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -22,7 +24,15 @@ int main(int argc, char** argv) {
     // The fonts are made ready on a thread of their own while the display opens.
     const gfx::TextWarmUp textWarmUp;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    ui::Desktop desktop(display::openDisplay());
+    // A configurator nobody can see would still take the keyboard (and the single-instance
+    // lock) and leave it in its preview mode: without its display it ends before anything else.
+    std::string why;
+    std::unique_ptr<display::DisplayBackend> backend = display::openRequestedDisplay(why);
+    if (!backend) {
+        std::cerr << "Lumetta: cannot show its window: " << why << "\n";
+        return 1;
+    }
+    ui::Desktop desktop(std::move(backend));
     std::optional<ConfiguratorStartup> startup = startConfigurator(arguments, [&desktop] {
         const gfx::Size screen = desktop.screenSize();
         return std::pair<int, int>(screen.width, screen.height);

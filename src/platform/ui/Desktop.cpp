@@ -301,7 +301,8 @@ void Desktop::handleEvent(const display::DisplayEvent& event) {
     }
     switch (event.type) {
     case Type::CloseRequested:
-        window->post(msg::Close);
+        // Not msg::Close itself: a window that asks before it closes tells the two apart.
+        window->post(msg::SysCommand, sc::Close);
         return;
     case Type::Moved:
         window->rect_ = gfx::Rect::fromSize(event.point.x, event.point.y, window->rect_.width(),

@@ -34,6 +34,8 @@ inline constexpr MessageId KeyUp = 0x0101;
 inline constexpr MessageId Char = 0x0102; // wParam: Unicode code point
 inline constexpr MessageId InitDialog = 0x0110;
 inline constexpr MessageId Command = 0x0111; // wParam: id | code << 16; lParam: control
+// The window manager's own commands; wParam: an sc:: code. Unhandled, sc::Close is msg::Close.
+inline constexpr MessageId SysCommand = 0x0112;
 inline constexpr MessageId HScroll = 0x0114; // wParam: code | position << 16; lParam: bar
 inline constexpr MessageId VScroll = 0x0115;
 inline constexpr MessageId MouseMove = 0x0200; // wParam: key flags; lParam: client point
@@ -50,6 +52,12 @@ inline constexpr MessageId MouseWheel = 0x020A;     // wParam: flags | delta << 
 inline constexpr MessageId CaptureChanged = 0x0215; // lParam: the window taking the capture
 inline constexpr MessageId MouseLeave = 0x02A3;
 } // namespace msg
+
+// Commands of msg::SysCommand.
+namespace sc {
+// The user asked the window manager to close the window (its close button, Alt+F4, a taskbar).
+inline constexpr WParam Close = 0xF060;
+} // namespace sc
 
 // Key flags in the wParam of mouse messages.
 namespace mk {

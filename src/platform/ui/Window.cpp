@@ -594,6 +594,11 @@ LResult Window::windowProc(MessageId id, WParam wParam, LParam lParam) {
     case msg::Close:
         onClose();
         return 0;
+    case msg::SysCommand:
+        if (wParam == sc::Close) {
+            onClose();
+        }
+        return 0;
     case msg::Enable:
         onEnable(wParam != 0);
         return 0;

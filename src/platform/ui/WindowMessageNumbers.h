@@ -24,6 +24,7 @@ inline constexpr core::MessageNumber kWindowMessageNumbers[] = {
     {"msg::Char", msg::Char},
     {"msg::InitDialog", msg::InitDialog},
     {"msg::Command", msg::Command},
+    {"msg::SysCommand", msg::SysCommand},
     {"msg::HScroll", msg::HScroll},
     {"msg::VScroll", msg::VScroll},
     {"msg::MouseMove", msg::MouseMove},

@@ -77,6 +77,9 @@ DeviceSession::Pass::~Pass() {
 }
 
 void DeviceSession::afterPasses(std::function<void()> work) {
+    if (ended_) {
+        return;
+    }
     if (passRunning() || runningQueue_) {
         queued_.push_back(std::move(work));
         return;
@@ -104,6 +107,9 @@ DeviceSession::DeviceSession(CommandCatalogue& channel, ProfileStore& store,
       map_(map), progress_(hooks_.progress) {}
 
 int DeviceSession::setUpArrival() {
+    if (ended_) {
+        return 1;
+    }
     if (passRunning()) {
         afterPasses([this] { setUpArrival(); });
         return PASS_QUEUED;
@@ -130,6 +136,9 @@ int DeviceSession::readStatus(StatusBlock& status) {
 }
 
 int DeviceSession::readProfilesFromKeyboard(int first) {
+    if (ended_) {
+        return 1;
+    }
     if (passRunning()) {
         afterPasses([this, first] { readProfilesFromKeyboard(first); });
         return PASS_QUEUED;
@@ -236,6 +245,9 @@ void DeviceSession::readMultiLayerEffects(LayerRecord& multiLayer) {
 }
 
 void DeviceSession::finishLoad(int profile) {
+    if (ended_) {
+        return;
+    }
     if (passRunning()) {
         afterPasses([this, profile] { finishLoad(profile); });
         return;
@@ -256,6 +268,9 @@ void DeviceSession::finishLoad(int profile) {
 }
 
 bool DeviceSession::handleDeviceEvent(std::uintptr_t eventByte) {
+    if (ended_) {
+        return false;
+    }
     if (passRunning()) {
         afterPasses([this, eventByte] { handleDeviceEvent(eventByte); });
         return true;
@@ -282,6 +297,9 @@ bool DeviceSession::handleDeviceEvent(std::uintptr_t eventByte) {
 }
 
 int DeviceSession::switchToProfile(int p) {
+    if (ended_) {
+        return 1;
+    }
     if (!validProfile(p)) {
         return 1;
     }
@@ -340,6 +358,9 @@ int DeviceSession::writeProfileToKeyboard(int p, double percent, double step) {
 }
 
 int DeviceSession::saveToKeyboard(std::optional<int> onlyProfile) {
+    if (ended_) {
+        return 1;
+    }
     if (onlyProfile && !validProfile(*onlyProfile)) {
         return 1;
     }
@@ -405,6 +426,9 @@ void DeviceSession::copyToSaved(std::optional<int> onlyProfile) {
 }
 
 int DeviceSession::resetProfileOnKeyboard(int p) {
+    if (ended_) {
+        return 1;
+    }
     if (!validProfile(p)) {
         return 1;
     }
@@ -423,6 +447,11 @@ int DeviceSession::resetProfileOnKeyboard(int p) {
 }
 
 int DeviceSession::exitStep(bool updaterStarted, bool firmwareCheckRequested) {
+    if (ended_) {
+        return 0;
+    }
+    ended_ = true;
+    queued_.clear();
     if (updaterStarted || firmwareCheckRequested || !validProfile(deviceProfile_)) {
         return 0;
     }

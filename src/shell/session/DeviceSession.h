@@ -34,8 +34,11 @@ public:
     // Whether a pass is running (a queued request then waits for it).
     bool passRunning() const { return passDepth_ > 0; }
     // Runs `work` now, or after the running pass and whatever was queued before it. The windows
-    // queue the whole of a request this way, its dialogs as well as its pass.
+    // queue the whole of a request this way, its dialogs as well as its pass. After the exit
+    // step nothing runs any more.
     void afterPasses(std::function<void()> work);
+    // Whether the exit step has been taken: the keyboard has been put back and is left alone.
+    bool ended() const { return ended_; }
 
     // Keyboard events do not switch profiles while a profile is being applied.
     bool busy() const { return busy_; }
@@ -79,7 +82,8 @@ public:
     int resetProfileOnKeyboard(int p);
 
     // The program ends: unless the updater takes over, the keyboard goes back to the device
-    // profile and to mode 0.
+    // profile and to mode 0. It is the last thing the session sends: what was queued is dropped
+    // and every later request does nothing.
     int exitStep(bool updaterStarted = false, bool firmwareCheckRequested = false);
 
 private:
@@ -116,6 +120,7 @@ private:
     int deviceProfile_ = -1;
     int passDepth_ = 0;
     bool runningQueue_ = false;
+    bool ended_ = false;
     std::deque<std::function<void()>> queued_;
 };
 

@@ -19,6 +19,7 @@
 #include "skin/files/SkinRect.h"
 #include "skin/files/SkinStore.h"
 #include "skin/icons/SkinIcons.h"
+#include "skin/text/SkinText.h"
 #include "skin/widgets/CDlgLoading.h"
 #include "skin/widgets/CreateSkinButton.h"
 
@@ -106,6 +107,9 @@ bool CConfigDlg::onInitDialog() {
     destroyMessageWindow();
     hidePages(false);
     setTimer(CONNECT_TIMER, CONNECT_DELAY);
+    // From here on the keyboard may be opened: a logout or Ctrl-C ends the program through its
+    // own loop, so the keyboard is put back.
+    signals_ = std::make_unique<core::TerminationSignals>(handle(), WM_END_REQUESTED);
     return true;
 }
 
@@ -328,6 +332,15 @@ ui::LResult CConfigDlg::windowProc(ui::MessageId id, ui::WParam wParam, ui::LPar
     case WM_PROFILE_RESET:
         onProfileReset(static_cast<int>(lParam));
         return 0;
+    case WM_END_REQUESTED:
+        endOnSignal();
+        return 0;
+    case ui::msg::SysCommand:
+        if (wParam == ui::sc::Close) {
+            requestClose();
+            return 0;
+        }
+        return CBaseDlg::windowProc(id, wParam, lParam);
     case WM_FIRST_FRAME:
         std::fputs("presented\n", stdout);
         std::fflush(stdout);
@@ -344,36 +357,14 @@ void CConfigDlg::onDevicePlug(ui::WParam channel, ui::LParam arrived) {
     writeLog("onDevicePlug: %s", arrived ? "OPEN" : "CLOSE");
     const bool connected = arrived != 0;
     if (channel == 0 && connected) {
+        if (goneQuestionUp_) {
+            // The user is still deciding about the keyboard that went; the answer decides what
+            // this arrival does.
+            arrivalWaiting_ = true;
+            return;
+        }
         // An arrival during a pass waits for it, or the set-up would interleave with it.
-        session().afterPasses([this] {
-            writeLog("GetFWVer: %s", "");
-            aboutPage.readFirmwareVersion(link_->channel());
-            {
-                CInfoDlg check(link_->channel(), settings_.programFolder);
-                check.messages = settings_.packageMessages;
-                if (check.checkFirmware() == CInfoDlg::UPDATE_DUE) {
-                    firmwareCheckRequested = true;
-                }
-            }
-            if (firmwareCheckRequested) {
-                writeLog("Post Show Info");
-                const int end = showFirmwareInfo(link_->channel());
-                if (end == CInfoDlg::END_UPDATE_DECLINED || end == CInfoDlg::END_UPDATE_CHOSEN) {
-                    post(ui::msg::Close);
-                    return;
-                }
-                firmwareCheckRequested = false;
-            }
-            const int layoutType = layoutTypeOf(link_->channel().GetVersion());
-            keyMapLoader().loadKeyMap(
-                layoutType, settings_.programFolder / "Skins" / settings_.sizeFolder, nullptr);
-            ledPage.loadKeyMap(layoutType);
-            session().setUpArrival();
-            destroyMessageWindow();
-            showBand(loadingWindow);
-            hidePages(false);
-            startRead(DeviceSession::ALL_PROFILES);
-        });
+        session().afterPasses([this] { onKeyboardArrived(); });
         return;
     }
     if (channel == 0) {
@@ -381,7 +372,7 @@ void CConfigDlg::onDevicePlug(ui::WParam channel, ui::LParam arrived) {
         ledPage.killTimer(COLOR_CYCLE_TIMER);
         ledPage.killTimer(KEY_REPAINT_TIMER);
         if (!iapDriver_.isConnected() && !noKeyboardShown) {
-            post(ui::msg::Close);
+            session().afterPasses([this] { onKeyboardGone(); });
         }
         return;
     }
@@ -393,6 +384,88 @@ void CConfigDlg::onDevicePlug(ui::WParam channel, ui::LParam arrived) {
     }
     if (channel == 1 && !link_->channel().isConnected() && !noKeyboardShown) {
         post(ui::msg::Close);
+    }
+}
+
+void CConfigDlg::onKeyboardArrived() {
+    writeLog("GetFWVer: %s", "");
+    aboutPage.readFirmwareVersion(link_->channel());
+    {
+        CInfoDlg check(link_->channel(), settings_.programFolder);
+        check.messages = settings_.packageMessages;
+        if (check.checkFirmware() == CInfoDlg::UPDATE_DUE) {
+            firmwareCheckRequested = true;
+        }
+    }
+    if (firmwareCheckRequested) {
+        writeLog("Post Show Info");
+        const int end = showFirmwareInfo(link_->channel());
+        if (end == CInfoDlg::END_UPDATE_DECLINED || end == CInfoDlg::END_UPDATE_CHOSEN) {
+            post(ui::msg::Close);
+            return;
+        }
+        firmwareCheckRequested = false;
+    }
+    const int layoutType = layoutTypeOf(link_->channel().GetVersion());
+    keyMapLoader().loadKeyMap(layoutType, settings_.programFolder / "Skins" / settings_.sizeFolder,
+                              nullptr);
+    ledPage.loadKeyMap(layoutType);
+    // Changes kept while the keyboard was away go to it, or the keyboard's profiles replace
+    // them: the user says which before either happens.
+    bool writeKept = false;
+    if (changesKept) {
+        writeKept = ask(u"WarnDlg_Back", u"KEYBOARD_BACK", true) == CWarnDlg::END_CONFIRMED;
+        if (!exists() || !link_->channel().isConnected()) {
+            return;
+        }
+    }
+    changesKept = false;
+    keyboardGone = false;
+    ledPage.channel = &link_->channel();
+    profilePage.channel = &link_->channel();
+    invalidate();
+    session().setUpArrival();
+    if (writeKept) {
+        saveProfileStore(settings_.profileBase, store());
+        saveToKeyboard(false);
+        // No read follows to end the set-up: keyboard events may switch profiles again.
+        session().setBusy(false);
+        return;
+    }
+    arrivalReading_ = true;
+    destroyMessageWindow();
+    showBand(loadingWindow);
+    hidePages(false);
+    startRead(DeviceSession::ALL_PROFILES);
+}
+
+void CConfigDlg::onKeyboardGone() {
+    // During the arrival's read the store holds what is being read, nothing of the user's.
+    if (arrivalReading_ || store() == savedStore()) {
+        post(ui::msg::Close);
+        return;
+    }
+    goneQuestionUp_ = true;
+    const bool end = ask(u"WarnDlg", u"NO_SAVE", true) == CWarnDlg::END_CONFIRMED;
+    goneQuestionUp_ = false;
+    if (!exists()) {
+        return;
+    }
+    if (end) {
+        arrivalWaiting_ = false;
+        post(ui::msg::Close);
+        return;
+    }
+    keyboardGone = true;
+    changesKept = true;
+    // Without their channel the pages preview nothing: a command to a missing keyboard would
+    // wait out its answer time at every edit.
+    ledPage.channel = nullptr;
+    profilePage.channel = nullptr;
+    invalidate();
+    if (arrivalWaiting_) {
+        arrivalWaiting_ = false;
+        session().afterPasses([this] { onKeyboardArrived(); });
     }
 }
 
@@ -415,6 +488,7 @@ void CConfigDlg::onProfileChanged(ui::WindowHandle sender) {
 void CConfigDlg::onLoadDone(int profile) {
     session().finishLoad(profile);
     if (profile == DeviceSession::ALL_PROFILES) {
+        arrivalReading_ = false;
         if (ui::Desktop* desktop = ui::Desktop::current()) {
             if (ui::Window* message = desktop->findWindow(WARN_DLG_TITLE)) {
                 message->post(ui::msg::Close);
@@ -428,18 +502,24 @@ void CConfigDlg::onLoadDone(int profile) {
 }
 
 void CConfigDlg::onSaveToDevice(bool currentOnly) {
-    session().afterPasses([this, currentOnly] {
-        progressWindow.SetPercent(0);
-        showBand(progressWindow);
-        destroyMessageWindow();
-        // The tabs stay in sight, greyed as while reading: hidden, they would leave their bare
-        // faces on the window's picture without their captions.
-        hidePages(false);
-        session().saveToKeyboard(currentOnly ? std::optional<int>(store().currentProfile)
-                                             : std::nullopt);
-        progressWindow.hide();
-        showCurrentPage();
-    });
+    session().afterPasses([this, currentOnly] { saveToKeyboard(currentOnly); });
+}
+
+void CConfigDlg::saveToKeyboard(bool currentOnly) {
+    progressWindow.SetPercent(0);
+    showBand(progressWindow);
+    destroyMessageWindow();
+    // The tabs stay in sight, greyed as while reading: hidden, they would leave their bare
+    // faces on the window's picture without their captions.
+    hidePages(false);
+    session().saveToKeyboard(currentOnly ? std::optional<int>(store().currentProfile)
+                                         : std::nullopt);
+    // A close asked for during the save has ended the window at the save's end.
+    if (!exists()) {
+        return;
+    }
+    progressWindow.hide();
+    showCurrentPage();
 }
 
 void CConfigDlg::onProfileReset(int profile) {
@@ -490,13 +570,7 @@ void CConfigDlg::onCommand(int id, int code, ui::WindowHandle control) {
         return;
     }
     if (control == closeButton.handle()) {
-        if (store() == savedStore()) {
-            post(ui::msg::Close);
-            return;
-        }
-        if (ask(u"WarnDlg", u"NO_SAVE", true) == CWarnDlg::END_CONFIRMED) {
-            post(ui::msg::Close);
-        }
+        session().afterPasses([this] { askAndClose(); });
         return;
     }
     for (std::size_t i = 0; i < tabButtons.size(); ++i) {
@@ -522,12 +596,56 @@ void CConfigDlg::closeMessageWindows() {
     }
 }
 
+void CConfigDlg::requestClose() {
+    // While a window of this one runs modally (a question, a file dialog) it is answered first,
+    // as a disabled window takes no close on a desktop.
+    if (!isEnabled()) {
+        return;
+    }
+    session().afterPasses([this] { askAndClose(); });
+}
+
+void CConfigDlg::askAndClose() {
+    // During the arrival's read the store holds what is being read, nothing of the user's.
+    if (arrivalReading_ || store() == savedStore()) {
+        post(ui::msg::Close);
+        return;
+    }
+    if (ask(u"WarnDlg", u"NO_SAVE", true) == CWarnDlg::END_CONFIRMED) {
+        post(ui::msg::Close);
+    }
+}
+
+void CConfigDlg::endOnSignal() {
+    // An open question is answered with its cancel first (posted ahead of the close, so its
+    // modal run has returned before the window goes): a logout does not wait for a user.
+    if (ui::Desktop* desktop = ui::Desktop::current()) {
+        for (ui::Window* window : desktop->topLevelWindows()) {
+            if (dynamic_cast<CWarnDlg*>(window) != nullptr && window->isVisible()) {
+                window->post(ui::msg::Close);
+            }
+        }
+    }
+    post(ui::msg::Close);
+}
+
 void CConfigDlg::onClose() {
+    // A close asked for during a pass waits for it, like every other request; the exit step at
+    // the destruction is then the last thing the keyboard hears.
+    if (session().ended()) {
+        closeNow();
+        return;
+    }
+    session().afterPasses([this] { closeNow(); });
+}
+
+void CConfigDlg::closeNow() {
     closeMessageWindows();
     destroyWindow();
 }
 
 void CConfigDlg::onDestroy() {
+    signals_.reset();
     killTimer(CONNECT_TIMER);
     loadingWindow.killTimer(CLoadingDlg::kLoadTimer);
     CBaseDlg::onDestroy();
@@ -548,6 +666,11 @@ void CConfigDlg::DrawSkin(gfx::Painter& painter) {
     if (noDeviceLook && messageWindow_) {
         const gfx::Surface& picture = messageWindow_->background;
         painter.copy(picture, {0, size().height - picture.height()});
+    }
+    if (keyboardGone) {
+        DrawSkinString(painter, section, u"STR_KEYBOARD_GONE", 0, 0,
+                       gfx::TextFormat::Right | gfx::TextFormat::VCenter |
+                           gfx::TextFormat::SingleLine | gfx::TextFormat::EndEllipsis);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "device/channel/HidlinkApi.h"
 #include "device/channel/IAP_CUSBDriver.h"
 #include "lighting/pages/CLedDlg.h"
+#include "platform/core/TerminationSignals.h"
 #include "profiles/page/CProfileDlg.h"
 #include "shell/dialogs/CAboutDlg.h"
 #include "shell/dialogs/CInfoDlg.h"
@@ -71,6 +72,12 @@ public:
     bool noDeviceLook = false;
     bool updaterStarted = false;
     bool noKeyboardShown = false;
+    // The keyboard went away and the user chose to keep the unsaved changes: the pages stay,
+    // the title bar says the keyboard is gone, and saving stores on disk only.
+    bool keyboardGone = false;
+    // The kept changes have not reached a keyboard yet: the next arrival asks whether to write
+    // them or to read the keyboard's profiles over them.
+    bool changesKept = false;
 
     CLedDlg ledPage;
     CProfileDlg profilePage;
@@ -91,6 +98,9 @@ public:
     int showFirmwareInfo(CommandCatalogue& channel);
     // Posts a close request to every message window that is up (at most three).
     void closeMessageWindows();
+    // The window manager's close (its close button, Alt+F4, a taskbar): the close button's way,
+    // with its question, after the running pass.
+    void requestClose();
 
 protected:
     bool onInitDialog() override;
@@ -107,6 +117,16 @@ protected:
 
 private:
     void onDevicePlug(ui::WParam channel, ui::LParam arrived);
+    void onKeyboardArrived();
+    void onKeyboardGone();
+    // The close button: asks about unsaved changes, then closes.
+    void askAndClose();
+    // Ends the window (and with it the program); the exit step runs at its destruction.
+    void closeNow();
+    // A termination signal: open questions are cancelled and the window closes in order.
+    void endOnSignal();
+    // The save pass under the progress band.
+    void saveToKeyboard(bool currentOnly);
     void onLoadDone(int profile);
     void onSaveToDevice(bool currentOnly);
     void onProfileReset(int profile);
@@ -135,6 +155,13 @@ private:
     // The band whose bar shows the running pass's percentage.
     CSkinBarDlg* progressBand_ = nullptr;
     bool firstFramePainted_ = false;
+    // From the arrival until its read has finished: the store then holds what is being read, no
+    // change of the user's.
+    bool arrivalReading_ = false;
+    // The question about a keyboard that went away is up; an arrival meanwhile waits for it.
+    bool goneQuestionUp_ = false;
+    bool arrivalWaiting_ = false;
+    std::unique_ptr<core::TerminationSignals> signals_;
 };
 
 } // namespace lumetta

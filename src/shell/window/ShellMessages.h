@@ -6,3 +6,12 @@
 // from the profile page's.
 #include "profiles/page/ProfileMessages.h"
 #include "skin/widgets/WidgetMessages.h"
+
+#include "platform/core/Message.h"
+
+namespace lumetta {
+
+// A termination signal reached the configurator (wParam: the signal): it ends in order.
+inline constexpr core::MessageId WM_END_REQUESTED = core::msg::FirstUser + 0x7F2;
+
+} // namespace lumetta

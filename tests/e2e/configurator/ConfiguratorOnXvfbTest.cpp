@@ -19,6 +19,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -181,8 +182,8 @@ protected:
     // Starts the configurator from its program folder; its windows are not waited for.
     void launch() {
         std::vector<std::string> env = server.environment();
-        env.push_back("HIDLINK_SYSFS_ROOT=" + keyboard.sysfs().string());
-        env.push_back("HIDLINK_DEV_ROOT=" + keyboard.dev().string());
+        env.push_back("HIDLINK_SYSFS_ROOT=" + attached->sysfs().string());
+        env.push_back("HIDLINK_DEV_ROOT=" + attached->dev().string());
         env.push_back("XDG_RUNTIME_DIR=" + runtime().string());
         env.push_back("XDG_CONFIG_HOME=" + config().string());
         env.push_back("HOME=" + runtime().string());
@@ -244,6 +245,8 @@ protected:
 
     XvfbServer server{{1366, 768}};
     KbsimProcess keyboard{"us"};
+    // The keyboard the configurator is started with.
+    KbsimProcess* attached = &keyboard;
     TempFolder work{"lumetta-configurator-xvfb"};
     std::unique_ptr<ChildProcess> lumetta;
     std::optional<Geometry> main;
@@ -514,6 +517,159 @@ TEST_F(ConfiguratorOnXvfb, AnOlderKeyboardIsUpdatedAndTheUpdaterStartsTheConfigu
         testing::pollUntil([&] { return processesOf(program() / "Lumetta").empty(); }, 20s, 100ms))
         << "the configurator started by the updater did not end";
     EXPECT_EQ(keyboard.values("state").at("led-mode"), "0") << "the keyboard was not put back";
+}
+
+// Started where no display can be opened, and not asked for the headless one, the configurator
+// says so and ends before it opens the keyboard or takes the single-instance lock.
+TEST_F(ConfiguratorOnXvfb, WithoutADisplayItSaysSoAndLeavesTheKeyboardAlone) {
+    const std::string requests = keyboard.values("state")["requests"];
+    const ProgramResult run =
+        runProgram({"/bin/sh", "-c", "exec \"$0\" 2>&1", (program() / "Lumetta").string()},
+                   {"LUMETTA_DISPLAY=", "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11",
+                    "XDG_RUNTIME_DIR=" + runtime().string(), "XDG_CONFIG_HOME=" + config().string(),
+                    "HIDLINK_SYSFS_ROOT=" + keyboard.sysfs().string(),
+                    "HIDLINK_DEV_ROOT=" + keyboard.dev().string()},
+                   20s);
+    ASSERT_FALSE(run.timedOut) << "it ran without a window";
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output.rfind("Lumetta: cannot show its window: ", 0), 0u) << run.output;
+    EXPECT_EQ(keyboard.values("state")["requests"], requests) << "the keyboard was spoken to";
+    EXPECT_EQ(keyboard.values("state").at("led-mode"), "0");
+    // No lock left behind: the next start on a display runs.
+    start();
+}
+
+// A logout, a service stop or Ctrl-C in the terminal ends the configurator in order: the
+// keyboard is put back on its profile and into its normal mode.
+TEST_F(ConfiguratorOnXvfb, ATerminationSignalPutsTheKeyboardBack) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        start();
+        waitUntilRead();
+        ASSERT_NE(keyboard.values("state").at("led-mode"), "0");
+        ASSERT_EQ(::kill(lumetta->pid(), signal), 0);
+        const auto code = lumetta->wait(20s);
+        ASSERT_TRUE(code) << "it did not end";
+        EXPECT_EQ(*code, 0);
+        const auto state = keyboard.values("state");
+        EXPECT_EQ(state.at("led-mode"), "0");
+        EXPECT_EQ(state.at("current-profile"), "0");
+        lumetta.reset();
+    }
+}
+
+// The whole way of a loose cable, on a European keyboard, with a window manager: a colour is
+// changed, the cable comes out, the changes are kept, the keyboard comes back and they are
+// written to it; another change, Alt+F4 asks, and the program ends with the keyboard put back.
+TEST_F(ConfiguratorOnXvfb, ALooseCableKeepsTheChangesUntilTheKeyboardReturns) {
+    keyboard.stop();
+    KbsimProcess european{"eu"};
+    ASSERT_TRUE(european.running());
+    attached = &european;
+    std::string error;
+    const auto windowManager =
+        ChildProcess::start({"openbox", "--sm-disable"}, server.environment(), error);
+    ASSERT_TRUE(windowManager) << error;
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    waitUntilRead();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto before = european.values("profile 0 committed");
+
+    // The static effect, a colour from the selector field: an unsaved change. Each click is
+    // repeated until the keyboard shows its preview (a window manager may take the first click
+    // to activate the window).
+    const auto clickUntil = [&](int x, int y, const std::function<bool()>& shown) {
+        return testing::pollUntil(
+            [&] {
+                clickInMain(x, y);
+                return testing::pollUntil(shown, 2s, 100ms);
+            },
+            20s, 10ms);
+    };
+    ASSERT_TRUE(clickUntil(158, 310, [&] {
+        return european.values("profile 0")["selected-effect"] == "0";
+    })) << "the static effect was never previewed";
+    const std::string staticEntry = european.values("profile 0")["entry-1-0"];
+    ASSERT_TRUE(clickUntil(1000, 420, [&] {
+        const std::string now = european.values("profile 0")["entry-1-0"];
+        return !now.empty() && now != staticEntry;
+    })) << "the colour was never previewed";
+
+    // The cable comes out: the question, answered with Cancel, keeps the changes.
+    european.control("unplug");
+    auto question = windowOfSize(QUESTION_W, QUESTION_H, 20s, "question when unplugged");
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(testing::pollUntil([&] { return painted(server, *question); }, 10s, 50ms));
+    server.saveScreenshot(screenshotPath("e2e-unplugged-question.png"));
+    pressButton(server, *question, QUESTION_CANCEL, "Cancel when unplugged");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(testing::pollUntil(
+        [&] { return windowsOfSize(server, QUESTION_W, QUESTION_H).empty(); }, 10s, 100ms));
+    EXPECT_FALSE(lumetta->wait(1s)) << "keeping the changes ended the configurator";
+    // The page with its save button, the title bar saying the keyboard is gone.
+    const Geometry saveButton{main->x + 12, main->y + 64 + 580, 252, 48};
+    const Geometry titleText{main->x + 862, main->y + 10, 234, 44};
+    // The text is in the accent colour: bright red on the dark title bar.
+    const auto accentPixels = [&](const Geometry& area) {
+        int n = 0;
+        for (const unsigned rgb : pixelsIn(server.screenshot(), area)) {
+            n += ((rgb >> 16) & 0xFF) > 0xC0 && ((rgb >> 8) & 0xFF) < 0x90;
+        }
+        return n;
+    };
+    ASSERT_TRUE(testing::pollUntil([&] { return accentPixels(titleText) > 20; }, 10s, 100ms))
+        << "nothing says the keyboard is gone";
+    EXPECT_GT(lightPixels(server.screenshot(), saveButton), 0) << "the save button is covered";
+    server.saveScreenshot(screenshotPath("e2e-unplugged-changes-kept.png"));
+
+    // The keyboard returns: asked first, "Write" sends the kept changes, committed.
+    european.control("plug");
+    question = windowOfSize(QUESTION_W, QUESTION_H, 20s, "question when the keyboard is back");
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(testing::pollUntil([&] { return painted(server, *question); }, 10s, 50ms));
+    server.saveScreenshot(screenshotPath("e2e-keyboard-back-question.png"));
+    pressButton(server, *question, QUESTION_OK, "Write when the keyboard is back");
+    ASSERT_FALSE(HasFatalFailure());
+    std::map<std::string, std::string> committed;
+    ASSERT_TRUE(testing::pollUntil(
+        [&] {
+            committed = european.values("profile 0 committed");
+            return committed["selected-effect"] == "0";
+        },
+        20s, 100ms))
+        << "the kept changes never reached the keyboard";
+    EXPECT_NE(before.count("entry-1-0") ? before.at("entry-1-0") : "", committed["entry-1-0"])
+        << "the colour did not change";
+    ProfileRecord onDisk{};
+    readProfileFile(profileFilePath(profiles(), 0), onDisk);
+    EXPECT_EQ(onDisk.activeEffect, EffectCode::STATIC);
+
+    // Another colour, then Alt+F4: the window manager's close asks as the close button does.
+    ASSERT_TRUE(testing::pollUntil([&] { return windowsOfSize(server, MAIN_W, BAND_H).empty(); },
+                                   20s, 100ms));
+    clickInMain(1000, 470);
+    std::string id;
+    for (const auto& [windowId, place] : visibleWindows(server)) {
+        if (place.width == MAIN_W && place.height == MAIN_H) {
+            id = windowId;
+        }
+    }
+    ASSERT_FALSE(id.empty()) << "no main window";
+    ASSERT_EQ(server.xdotool({"windowactivate", "--sync", id}), 0);
+    ASSERT_EQ(server.xdotool({"key", "alt+F4"}), 0);
+    question = windowOfSize(QUESTION_W, QUESTION_H, 20s, "question on Alt+F4");
+    ASSERT_TRUE(question);
+    EXPECT_FALSE(lumetta->wait(0s)) << "Alt+F4 ended it without asking";
+    pressButton(server, *question, QUESTION_OK, "OK on Alt+F4");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto code = lumetta->wait(20s);
+    ASSERT_TRUE(code) << "the configurator did not end";
+    EXPECT_EQ(*code, 0);
+    const auto state = european.values("state");
+    EXPECT_EQ(state.at("led-mode"), "0");
+    EXPECT_EQ(european.values("profile 0 committed")["entry-1-0"], committed["entry-1-0"])
+        << "the unsaved second colour was committed";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "support/NoKeyboard.h"
 
 #include "device/channel/HidlinkApi.h"
+#include "profiles/ProfileFiles.h"
 #include "shell/window/CConfigDlg.h"
 #include "shell/window/ShellMessages.h"
 #include "skin/files/SkinStore.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -598,6 +600,163 @@ TEST_F(ConfigDlgTest, AResetRestoresTheProfileOnTheKeyboardAndReadsItBack) {
     EXPECT_TRUE(window->store() == window->savedStore()) << "a reset is no unsaved change";
     EXPECT_EQ(window->loadingWindow.Percent(), 100);
     EXPECT_TRUE(window->ledPage.isVisible());
+}
+
+} // namespace
+} // namespace lumetta
+
+namespace lumetta {
+namespace {
+
+// Unsaved changes for the tests below: profile 1 renamed in the store only.
+void renameUnsaved(CConfigDlg& window, std::u16string_view name) {
+    ProfileRecord& record = window.store().profiles[1];
+    std::fill(std::begin(record.name), std::end(record.name), u'\0');
+    std::copy(name.begin(), name.end(), record.name);
+}
+
+// The window manager's close (Alt+F4, a taskbar) is the close button: with unsaved changes it
+// asks, and only a confirmation ends the program.
+TEST_F(ConfigDlgTest, TheWindowManagersCloseAsksLikeTheCloseButton) {
+    KbsimProcess keyboard;
+    ASSERT_TRUE(keyboard.running());
+    keyboard.exportRoots();
+    auto window = makeWindow();
+    ASSERT_TRUE(waitFor(h, [&] { return idle(*window); }));
+    renameUnsaved(*window, u"Desk");
+    std::vector<std::u16string> asked;
+    int answer = CWarnDlg::END_DECLINED;
+    window->runQuestion = [&](CWarnDlg& question) {
+        asked.push_back(question.messageKey());
+        return answer;
+    };
+    for (const int given : {CWarnDlg::END_DECLINED, CWarnDlg::END_CONFIRMED}) {
+        answer = given;
+        h.display().requestClose(window->nativeWindow());
+        h.advance(std::chrono::milliseconds(50));
+        EXPECT_EQ(window->exists(), given == CWarnDlg::END_DECLINED);
+    }
+    EXPECT_EQ(asked, (std::vector<std::u16string>{u"NO_SAVE", u"NO_SAVE"}));
+    EXPECT_EQ(keyboard.values("state").at("led-mode"), "0") << "the exit step ran";
+}
+
+// However the end is asked for during the arrival's read (the window's close, the window
+// manager's, a termination signal), the read runs to its end, then the exit step puts the
+// keyboard back on its own profile, and nothing reaches the keyboard after it.
+TEST_F(ConfigDlgTest, AnEndAskedForDuringTheReadWaitsForItAndPutsTheKeyboardBackLast) {
+    const struct Row {
+        const char* what;
+        std::function<void(test::UiHarness&, CConfigDlg&)> end;
+    } rows[] = {
+        {"close", [](test::UiHarness&, CConfigDlg& w) { w.post(ui::msg::Close); }},
+        {"window manager's close",
+         [](test::UiHarness& h, CConfigDlg& w) { h.display().requestClose(w.nativeWindow()); }},
+        {"SIGTERM", [](test::UiHarness&, CConfigDlg&) { ::raise(SIGTERM); }},
+        {"SIGINT", [](test::UiHarness&, CConfigDlg&) { ::raise(SIGINT); }},
+        {"SIGHUP", [](test::UiHarness&, CConfigDlg&) { ::raise(SIGHUP); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        KbsimProcess keyboard;
+        ASSERT_TRUE(keyboard.running());
+        keyboard.exportRoots();
+        keyboard.control("press-profile-key");
+        keyboard.control("press-profile-key");
+        auto window = makeWindow();
+        bool asked = false;
+        window->runQuestion = [&](CWarnDlg&) {
+            asked = true;
+            return CWarnDlg::END_DECLINED;
+        };
+        // The end is asked for as the read starts; the read dispatches it after its first
+        // profile.
+        auto read = window->loadingWindow.loader;
+        window->loadingWindow.loader = [&, read](int profile) {
+            row.end(h, *window);
+            read(profile);
+        };
+        ASSERT_TRUE(waitFor(h, [&] { return !window->exists(); })) << "still open";
+        EXPECT_FALSE(asked) << "the read's profiles are no unsaved change";
+        const auto state = keyboard.values("state");
+        EXPECT_EQ(state.at("led-mode"), "0");
+        EXPECT_EQ(state.at("current-profile"), "2") << "the profile the keyboard ran";
+        std::vector<std::string> sent = profileCommands(keyboard);
+        ASSERT_GE(sent.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(sent.end() - 2, sent.end()),
+                  (std::vector<std::string>{"select 2", "mode 0"}))
+            << "the exit step comes last";
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "read-name 5"), 1)
+            << "the read ran to its end";
+    }
+}
+
+// A keyboard unplugged while the profiles differ from the saved copy: "NO_SAVE" is asked.
+// Confirmed, the program ends. Kept, the pages stay usable with nothing over them, a save goes
+// to disk only, and when the keyboard comes back the user chooses whether the kept changes are
+// written to it or its profiles are read over them.
+TEST_F(ConfigDlgTest, ChangesKeptWhenTheKeyboardLeavesAreWrittenOrReadOverWhenItReturns) {
+    const struct Row {
+        const char* what;
+        int whenGone;
+        int whenBack;
+    } rows[] = {
+        {"end", CWarnDlg::END_CONFIRMED, 0},
+        {"keep, then write", CWarnDlg::END_DECLINED, CWarnDlg::END_CONFIRMED},
+        {"keep, then read", CWarnDlg::END_DECLINED, CWarnDlg::END_DECLINED},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        KbsimProcess keyboard;
+        ASSERT_TRUE(keyboard.running());
+        keyboard.exportRoots();
+        fs::remove_all(work.path() / "profiles");
+        auto window = makeWindow();
+        ASSERT_TRUE(waitFor(h, [&] { return idle(*window); }));
+        const std::string keyboardName = keyboard.values("profile 1 committed")["name"];
+        ASSERT_NE(keyboardName, "Desk");
+        renameUnsaved(*window, u"Desk");
+        std::vector<std::u16string> asked;
+        window->runQuestion = [&](CWarnDlg& question) {
+            asked.push_back(question.messageKey());
+            return question.messageKey() == u"NO_SAVE" ? row.whenGone : row.whenBack;
+        };
+
+        keyboard.control("unplug");
+        if (row.whenGone == CWarnDlg::END_CONFIRMED) {
+            EXPECT_TRUE(waitFor(h, [&] { return !window->exists(); }));
+            EXPECT_EQ(asked, std::vector<std::u16string>{u"NO_SAVE"});
+            continue;
+        }
+        ASSERT_TRUE(waitFor(h, [&] { return window->keyboardGone; }));
+        h.advance(std::chrono::milliseconds(100));
+        EXPECT_TRUE(window->exists());
+        EXPECT_EQ(asked, std::vector<std::u16string>{u"NO_SAVE"});
+        EXPECT_EQ(window->messageWindow(), nullptr) << "nothing covers the page";
+        EXPECT_TRUE(window->ledPage.isVisible());
+        EXPECT_TRUE(window->ledPage.saveButton.isVisible());
+        EXPECT_TRUE(window->tabButtons[1].isEnabled());
+        EXPECT_FALSE(window->store() == window->savedStore()) << "the changes are kept";
+
+        // "Save and apply" without a keyboard: the files take the changes.
+        window->ledPage.save();
+        ASSERT_TRUE(
+            waitFor(h, [&] { return idle(*window) && window->store() == window->savedStore(); }));
+        ProfileRecord onDisk{};
+        readProfileFile(profileFilePath(work.path() / "profiles", 1), onDisk);
+        EXPECT_EQ(std::u16string(onDisk.name), u"Desk");
+        EXPECT_TRUE(window->keyboardGone);
+
+        keyboard.control("plug");
+        ASSERT_TRUE(waitFor(h, [&] { return asked.size() == 2 && idle(*window); }));
+        EXPECT_EQ(asked.back(), u"KEYBOARD_BACK");
+        EXPECT_FALSE(window->keyboardGone);
+        EXPECT_TRUE(window->ledPage.isVisible());
+        const bool written = row.whenBack == CWarnDlg::END_CONFIRMED;
+        EXPECT_EQ(keyboard.values("profile 1 committed")["name"], written ? "Desk" : keyboardName);
+        EXPECT_EQ(std::u16string(window->store().profiles[1].name) == u"Desk", written);
+        EXPECT_TRUE(window->store() == window->savedStore());
+        EXPECT_NE(keyboard.values("state").at("led-mode"), "0") << "set up for previews";
+    }
 }
 
 } // namespace
