@@ -323,7 +323,7 @@ ui::LResult CConfigDlg::windowProc(ui::MessageId id, ui::WParam wParam, ui::LPar
         onLoadDone(static_cast<int>(lParam));
         return 0;
     case WM_SAVE_TO_DEVICE:
-        onSaveToDevice(lParam == 1);
+        onSaveToDevice(lParam == 1, wParam != CLedDlg::SAVE_DISK_FAILED);
         return 0;
     case WM_PROFILE_RESET:
         onProfileReset(static_cast<int>(lParam));
@@ -427,16 +427,16 @@ void CConfigDlg::onLoadDone(int profile) {
     showCurrentPage();
 }
 
-void CConfigDlg::onSaveToDevice(bool currentOnly) {
-    session().afterPasses([this, currentOnly] {
+void CConfigDlg::onSaveToDevice(bool currentOnly, bool diskWritten) {
+    session().afterPasses([this, currentOnly, diskWritten] {
         progressWindow.SetPercent(0);
         showBand(progressWindow);
         destroyMessageWindow();
         // The tabs stay in sight, greyed as while reading: hidden, they would leave their bare
         // faces on the window's picture without their captions.
         hidePages(false);
-        session().saveToKeyboard(currentOnly ? std::optional<int>(store().currentProfile)
-                                             : std::nullopt);
+        session().saveToKeyboard(
+            currentOnly ? std::optional<int>(store().currentProfile) : std::nullopt, diskWritten);
         progressWindow.hide();
         showCurrentPage();
     });

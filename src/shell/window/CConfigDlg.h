@@ -108,7 +108,7 @@ protected:
 private:
     void onDevicePlug(ui::WParam channel, ui::LParam arrived);
     void onLoadDone(int profile);
-    void onSaveToDevice(bool currentOnly);
+    void onSaveToDevice(bool currentOnly, bool diskWritten);
     void onProfileReset(int profile);
     void onProfileChanged(ui::WindowHandle sender);
     // The LED page shows the store's current profile.
