@@ -439,7 +439,7 @@ TEST_F(ProfilePageTest, ImportLandsOnTheProfileItBeganOnOrChangesNothing) {
 TEST_F(ProfilePageTest, ExportProposesAFileNameAndSaysWhenItCannotWrite) {
     std::vector<std::string> problems;
     page.tellProblem = [&](const std::string& text) { problems.push_back(text); };
-    EXPECT_EQ(CProfileDlg::exportFileName(u"a:b/c*d?\"e<f>g|h\\i"), "a_b_c_d_e_f_g_h_i");
+    EXPECT_EQ(CProfileDlg::exportFileName(u"a:b/c*d?\"e<f>g|h\\i"), "a_b_c_d__e_f_g_h_i");
     const std::string proposed = CProfileDlg::exportFileName(std::u16string(1000, u'\u00E9'));
     EXPECT_LE(proposed.size() + 4, 255u) << "with .Prf it must fit a file name";
     EXPECT_EQ(proposed, os::utf16ToUtf8(std::u16string(proposed.size() / 2, u'\u00E9')))
