@@ -120,8 +120,13 @@ PackageReadResult readFirmwarePackage(const PackageSource& source) {
 }
 
 PackageReadResult readFirmwarePackage(const std::filesystem::path& path) {
-    // A folder, a pipe or a device is no package: only a regular file is read.
+    // A folder, a pipe or a device is no package: only a regular file is read. What is there
+    // but is no regular file reads as a file without content.
     os::RegularFile file = os::openRegularFile(path);
+    if (!file.fd &&
+        (file.error == std::errc::is_a_directory || file.error == std::errc::invalid_argument)) {
+        return readFirmwarePackage(FileSource(os::UniqueFd(), 0));
+    }
     if (!file.fd) {
         return PackageReadResult{};
     }
