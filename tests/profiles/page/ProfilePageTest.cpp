@@ -256,6 +256,21 @@ TEST_F(ProfilePageTest, RenamingKeepsTheNameEverywhereOrRefusesIt) {
     }
 }
 
+TEST_F(ProfilePageTest, ARenameTheDiskRefusesIsNamedAndStaysUnsaved) {
+    std::vector<std::string> problems;
+    page.tellProblem = [&](const std::string& text) { problems.push_back(text); };
+    std::ofstream(work / "blocker") << "a file where a folder belongs";
+    page.profileBase = work / "blocker" / "profiles";
+    rename("Desk");
+    EXPECT_EQ(nameOf(store.profiles[1]), u"Desk");
+    EXPECT_EQ(nameOf(saved.profiles[1]), u"Work") << "closing must ask about the name";
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(profileFilePath(page.profileBase, 1).string() + ": " +
+                               std::make_error_code(std::errc::not_a_directory).message()),
+              std::string::npos)
+        << problems[0];
+}
+
 // The editor stands in for the current profile's button, which is checked: it keeps that look,
 // on which its white text reads (the page's picture there is the light, unchecked face).
 TEST_F(ProfilePageTest, TheRenameEditorKeepsTheCheckedLookUnderItsWhiteText) {
