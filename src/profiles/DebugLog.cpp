@@ -88,14 +88,16 @@ bool appendLogLine(const std::filesystem::path& path, std::u16string_view line) 
     if (path.empty()) {
         return false;
     }
-    os::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
-    if (!fd) {
+    // A pipe or a device named like the log must neither block nor receive it.
+    os::UniqueFd fd(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666));
+    struct stat info {};
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return false;
     }
     // Two programs may log at once; the lock keeps the mark from being written twice and lines
     // from interleaving.
     ::flock(fd.get(), LOCK_EX);
-    struct stat info {};
     std::vector<std::uint8_t> bytes;
     if (::fstat(fd.get(), &info) == 0 && info.st_size == 0) {
         bytes = {0xFF, 0xFE};

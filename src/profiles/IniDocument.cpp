@@ -184,6 +184,34 @@ std::vector<std::uint8_t> IniDocument::toBytes() const {
     return bytes;
 }
 
+bool IniDocument::wellFormed() const {
+    for (std::size_t i = 0; i < text_.size(); ++i) {
+        const char16_t c = text_[i];
+        if ((c < 0x20 && c != u'\t' && !isBreak(c)) || c == 0x7F || c == 0xFFFD) {
+            return false;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 >= text_.size() || text_[i + 1] < 0xDC00 || text_[i + 1] > 0xDFFF) {
+                return false;
+            }
+            ++i;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return false;
+        }
+    }
+    for (std::size_t pos = 0; pos < text_.size();) {
+        const Line line = lineAt(text_, pos);
+        pos = line.next;
+        const std::u16string_view content =
+            trim(std::u16string_view(text_).substr(line.begin, line.end - line.begin));
+        if (!content.empty() && content.front() != u';' && content.front() != u'[' &&
+            meaningOf(text_, line).kind != LineMeaning::Kind::Key) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<std::u16string_view> IniDocument::find(std::u16string_view section,
                                                      std::u16string_view key) const {
     const Location where = locate(text_, section, key);

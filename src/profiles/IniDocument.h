@@ -35,6 +35,12 @@ public:
     // the three would split the line and are written as blanks; a NUL ends each of them.
     void set(std::u16string_view section, std::u16string_view key, std::u16string_view value);
 
+    // Whether the text reads as an INI file at all: every line blank, a section, a comment or a
+    // key with its value, and no character that no text file holds (NUL and the other control
+    // characters but tab and line breaks, a lone half of a surrogate pair, or the replacement
+    // character that stands for bytes that were not text).
+    bool wellFormed() const;
+
     const std::u16string& text() const { return text_; }
 
 private:

@@ -1,15 +1,21 @@
 #include "profiles/ProfileFiles.h"
 
 #include "platform/os/DurableFile.h"
+#include "platform/os/UniqueFd.h"
 #include "platform/os/Utf16.h"
 #include "platform/os/XdgFolders.h"
 #include "profiles/IniFile.h"
+#include "profiles/ProfileFileCheck.h"
 #include "profiles/StructValue.h"
 
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,12 +80,124 @@ void writeRecord(IniDocument& document, const ProfileRecord& record) {
     document.set(SECTION_EFFECT, KEY_STATUS, encodeStructValue(bytesOf(record.systemStatus)));
 }
 
+// Where a write of one file starts from: the file's own text, or nothing when the file is to be
+// replaced whole. A file that is there but cannot be read as one is first kept beside it, by a
+// copy (a regular file, which the replacement then overwrites in place of a symbolic link's
+// target) or by moving it (a folder, a pipe, a device: nothing can be written over them).
+struct WriteBase {
+    enum class Aside { None, Copy, Move };
+    IniDocument document;
+    Aside aside = Aside::None;
+    std::error_code error; // set: the file cannot be written at all
+};
+
+WriteBase startFrom(const fs::path& path) {
+    WriteBase base;
+    if (path.empty()) {
+        base.error = std::make_error_code(std::errc::no_such_file_or_directory);
+        return base;
+    }
+    const os::FileContent content = os::readFileLimited(path, IniFile::MAX_FILE_BYTES);
+    switch (content.status) {
+    case os::FileContent::Status::Ok: {
+        IniDocument document = IniDocument::fromBytes(content.bytes);
+        if (document.wellFormed() && profileValuesReadable(document)) {
+            base.document = std::move(document);
+        } else {
+            base.aside = WriteBase::Aside::Copy;
+        }
+        break;
+    }
+    case os::FileContent::Status::Missing:
+        break;
+    case os::FileContent::Status::TooLarge:
+        base.aside = WriteBase::Aside::Copy;
+        break;
+    case os::FileContent::Status::Failed:
+        if (content.error == std::errc::is_a_directory ||
+            content.error == std::errc::invalid_argument) {
+            base.aside = WriteBase::Aside::Move;
+        } else {
+            base.error = content.error ? content.error : std::make_error_code(std::errc::io_error);
+        }
+        break;
+    }
+    return base;
+}
+
+std::error_code lastError() {
+    return {errno, std::generic_category()};
+}
+
+std::error_code flushFile(const fs::path& path) {
+    os::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd || ::fsync(fd.get()) != 0) {
+        return lastError();
+    }
+    return {};
+}
+
+std::error_code setAside(const fs::path& path, WriteBase::Aside aside) {
+    const fs::path kept = damagedCopyPath(path);
+    std::error_code error;
+    switch (aside) {
+    case WriteBase::Aside::None:
+        return {};
+    case WriteBase::Aside::Copy:
+        fs::remove(kept, error);
+        if (error) {
+            return error;
+        }
+        fs::copy_file(path, kept, error);
+        return error ? error : flushFile(kept);
+    case WriteBase::Aside::Move:
+        if (::rename(path.c_str(), kept.c_str()) != 0) {
+            return lastError();
+        }
+        return {};
+    }
+    return {};
+}
+
+FilesWritten editFile(const fs::path& path, const std::function<void(IniDocument&)>& edit) {
+    FilesWritten result;
+    WriteBase base = startFrom(path);
+    if (!base.error) {
+        edit(base.document);
+        base.error = setAside(path, base.aside);
+    }
+    if (!base.error) {
+        base.error = os::replaceFileDurably(path, base.document.toBytes());
+    }
+    if (base.error) {
+        result.failures.push_back({path, base.error});
+    }
+    return result;
+}
+
 bool isFolder(const fs::path& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 } // namespace
+
+std::string describeWriteFailures(const std::vector<FileWriteFailure>& failures) {
+    std::string text;
+    for (const FileWriteFailure& failure : failures) {
+        if (!text.empty()) {
+            text += "\n";
+        }
+        text += failure.path.string() + ": " + failure.error.message();
+    }
+    return text;
+}
+
+fs::path damagedCopyPath(const fs::path& path) {
+    fs::path kept = path;
+    kept += ".damaged";
+    return kept;
+}
 
 fs::path ensureAppFolder(const fs::path& appData, std::string_view relative) {
     if (appData.empty()) {
@@ -130,14 +248,12 @@ void readProfileFile(const fs::path& path, ProfileRecord& record) {
     readRecord(document ? *document : IniDocument(), record);
 }
 
-bool writeProfileFile(const fs::path& path, const ProfileRecord& record) {
-    const IniFile file(path);
-    auto document = file.load();
-    if (!document) {
-        return false;
-    }
-    writeRecord(*document, record);
-    return file.save(*document);
+void readProfileRecord(const IniDocument& document, ProfileRecord& record) {
+    readRecord(document, record);
+}
+
+FilesWritten writeProfileFile(const fs::path& path, const ProfileRecord& record) {
+    return editFile(path, [&](IniDocument& document) { writeRecord(document, record); });
 }
 
 void readProfilePicture(const fs::path& base, int index, ProfileStore& store) {
@@ -148,17 +264,19 @@ void readProfilePicture(const fs::path& base, int index, ProfileStore& store) {
     copyName(store.pictureName[index], file.readString(SECTION_NAME, KEY_PICTURE, u""));
 }
 
-bool writeProfilePicture(const fs::path& base, int index, const ProfileStore& store) {
+FilesWritten writeProfilePicture(const fs::path& base, int index, const ProfileStore& store) {
     if (index < 0 || index >= PROFILE_COUNT) {
-        return false;
+        return {{{fs::path(), std::make_error_code(std::errc::invalid_argument)}}};
     }
-    return IniFile(profileFilePath(base, index))
-        .writeString(SECTION_NAME, KEY_PICTURE, boundedName(store.pictureName[index]));
+    return editFile(profileFilePath(base, index), [&](IniDocument& document) {
+        document.set(SECTION_NAME, KEY_PICTURE, boundedName(store.pictureName[index]));
+    });
 }
 
-bool writeProfileName(const fs::path& path, std::u16string_view name) {
-    return IniFile(path).writeString(SECTION_NAME, KEY_NAME,
-                                     os::cutUtf16(name, PROFILE_NAME_UNITS - 1));
+FilesWritten writeProfileName(const fs::path& path, std::u16string_view name) {
+    return editFile(path, [&](IniDocument& document) {
+        document.set(SECTION_NAME, KEY_NAME, os::cutUtf16(name, PROFILE_NAME_UNITS - 1));
+    });
 }
 
 void loadProfileStore(const fs::path& base, ProfileStore& store) {
@@ -176,22 +294,27 @@ void loadProfileStore(const fs::path& base, ProfileStore& store) {
     }
 }
 
-bool saveProfileStore(const fs::path& base, const ProfileStore& store) {
+FilesWritten saveProfileStore(const fs::path& base, const ProfileStore& store) {
+    FilesWritten result;
     if (base.empty()) {
-        return false;
+        result.failures.push_back(
+            {base, std::make_error_code(std::errc::no_such_file_or_directory)});
+        return result;
     }
-    bool complete = true;
     std::vector<fs::path> paths;
     std::vector<std::vector<std::uint8_t>> contents;
     auto stage = [&](const fs::path& path, auto&& edit) {
-        auto document = IniFile(path).load();
-        if (!document) {
-            complete = false;
+        WriteBase start = startFrom(path);
+        if (!start.error) {
+            edit(start.document);
+            start.error = setAside(path, start.aside);
+        }
+        if (start.error) {
+            result.failures.push_back({path, start.error});
             return;
         }
-        edit(*document);
         paths.push_back(path);
-        contents.push_back(document->toBytes());
+        contents.push_back(start.document.toBytes());
     };
     stage(configFilePath(base), [&](IniDocument& document) {
         document.set(SECTION_SETTING, KEY_PROFILE, iniIntText(store.currentProfile));
@@ -206,7 +329,11 @@ bool saveProfileStore(const fs::path& base, const ProfileStore& store) {
     for (std::size_t i = 0; i < paths.size(); ++i) {
         replacements.push_back({paths[i], contents[i]});
     }
-    return !os::replaceFilesDurably(replacements) && complete;
+    fs::path failed;
+    if (const std::error_code error = os::replaceFilesDurably(replacements, &failed)) {
+        result.failures.push_back({failed, error});
+    }
+    return result;
 }
 
 } // namespace lumetta

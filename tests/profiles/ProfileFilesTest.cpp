@@ -1,14 +1,21 @@
 #include "profiles/ProfileFiles.h"
 
 #include "lighting/model/LayerDefaults.h"
+#include "platform/os/UniqueFd.h"
 #include "platform/os/Utf16.h"
 #include "profiles/IniFile.h"
 
 #include "TestFolders.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <memory>
 
 namespace lumetta {
@@ -228,6 +235,228 @@ TEST(ProfileFiles, NoBaseFolderMeansNoFiles) {
     loadProfileStore(fs::path(), *store);
     EXPECT_EQ(store->currentProfile, 3) << "nothing was read";
     EXPECT_TRUE(ensureAppFolder(fs::path(), PROFILE_BASE_RELATIVE).empty());
+}
+
+} // namespace
+} // namespace lumetta
+
+namespace lumetta {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+// The bytes a save into an empty folder gives profile 0 of store.
+std::vector<unsigned char> cleanSave(const ProfileStore& store) {
+    TempFolder clean;
+    EXPECT_TRUE(saveProfileStore(clean.path(), store));
+    return testing::readBytes(clean / "Profile0.Prf");
+}
+
+std::string randomBytes(std::size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    for (char& b : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<char>(seed >> 16);
+    }
+    return bytes;
+}
+
+TEST(ProfileFiles, AFileThatCannotBeReadAsOneIsReplacedWholeAndKeptAside) {
+    const auto store = editedStore(6);
+    const auto expected = cleanSave(*store);
+    std::string saved;
+    {
+        TempFolder scratch;
+        ASSERT_TRUE(saveProfileStore(scratch.path(), *store));
+        const auto bytes = testing::readBytes(scratch / "Profile0.Prf");
+        saved.assign(bytes.begin(), bytes.end());
+    }
+    const struct Row {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        fs::file_type keptAs;
+    } rows[] = {
+        {"random bytes", [](const fs::path& p) { testing::writeBytes(p, randomBytes(5000, 1)); },
+         fs::file_type::regular},
+        {"a saved file cut short",
+         [&](const fs::path& p) { testing::writeBytes(p, saved.substr(0, saved.size() / 2)); },
+         fs::file_type::regular},
+        {"a file of text junk without values",
+         [](const fs::path& p) { testing::writeBytes(p, std::string(3000, 'x')); },
+         fs::file_type::regular},
+        {"a file over the size limit",
+         [](const fs::path& p) {
+             testing::writeBytes(p, std::string(IniFile::MAX_FILE_BYTES + 1, 'x'));
+         },
+         fs::file_type::regular},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory},
+        {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         fs::file_type::fifo},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TempFolder folder;
+        const fs::path path = folder / "Profile0.Prf";
+        row.make(path);
+        const auto before =
+            fs::is_regular_file(path) ? testing::readBytes(path) : std::vector<unsigned char>();
+        const FilesWritten written = saveProfileStore(folder.path(), *store);
+        EXPECT_TRUE(written) << describeWriteFailures(written.failures);
+        EXPECT_EQ(testing::readBytes(path), expected) << "replaced whole, never merged into";
+        const fs::path kept = damagedCopyPath(path);
+        EXPECT_EQ(kept, folder / "Profile0.Prf.damaged");
+        EXPECT_EQ(fs::symlink_status(kept).type(), row.keptAs);
+        if (row.keptAs == fs::file_type::regular) {
+            EXPECT_TRUE(testing::readBytes(kept) == before) << "the damaged file is kept as it was";
+        }
+        // The next save finds a sound file and keeps no second copy.
+        fs::remove_all(kept);
+        ASSERT_TRUE(saveProfileStore(folder.path(), *store));
+        EXPECT_FALSE(fs::exists(kept));
+    }
+}
+
+TEST(ProfileFiles, ALinkedProfileFileIsWrittenAtItsTarget) {
+    TempFolder folder;
+    TempFolder dotfiles;
+    const fs::path target = dotfiles / "Profile0.Prf";
+    testing::writeBytes(target, randomBytes(100, 2));
+    fs::create_symlink(target, folder / "Profile0.Prf");
+    const auto store = editedStore(7);
+    ASSERT_TRUE(saveProfileStore(folder.path(), *store));
+    EXPECT_TRUE(fs::is_symlink(folder / "Profile0.Prf")) << "the link stays a link";
+    EXPECT_EQ(testing::readBytes(target), cleanSave(*store));
+}
+
+TEST(ProfileFiles, AWriteThatFailsNamesEachFileAndTheReason) {
+    TempFolder folder;
+    // The configuration home is a file: every folder below it goes through a file.
+    testing::writeBytes(folder / "config", "not a folder");
+    const fs::path base = ensureProfileFolders(folder / "config");
+    ASSERT_FALSE(base.empty());
+    const auto store = editedStore(8);
+    const auto notDir = std::make_error_code(std::errc::not_a_directory);
+    const FilesWritten saved = saveProfileStore(base, *store);
+    ASSERT_EQ(saved.failures.size(), 7u);
+    EXPECT_EQ(saved.failures[0].path, configFilePath(base));
+    for (int i = 0; i < PROFILE_COUNT; ++i) {
+        EXPECT_EQ(saved.failures[i + 1].path, profileFilePath(base, i));
+        EXPECT_EQ(saved.failures[i + 1].error, notDir);
+    }
+    const std::string text = describeWriteFailures(saved.failures);
+    EXPECT_NE(text.find(profileFilePath(base, 3).string() + ": " + notDir.message()),
+              std::string::npos)
+        << text;
+
+    const struct Row {
+        const char* what;
+        std::function<FilesWritten()> write;
+        fs::path path;
+        std::error_code error;
+    } rows[] = {
+        {"one profile",
+         [&] { return writeProfileFile(profileFilePath(base, 1), store->profiles[1]); },
+         profileFilePath(base, 1), notDir},
+        {"a name", [&] { return writeProfileName(profileFilePath(base, 2), u"New"); },
+         profileFilePath(base, 2), notDir},
+        {"a picture name", [&] { return writeProfilePicture(base, 4, *store); },
+         profileFilePath(base, 4), notDir},
+        {"a file name over 255 bytes",
+         [&] {
+             return writeProfileFile(folder / (std::string(300, 'n') + ".Prf"), store->profiles[0]);
+         },
+         folder / (std::string(300, 'n') + ".Prf"),
+         std::make_error_code(std::errc::filename_too_long)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const FilesWritten written = row.write();
+        ASSERT_EQ(written.failures.size(), 1u);
+        EXPECT_EQ(written.failures[0].path, row.path);
+        EXPECT_EQ(written.failures[0].error, row.error) << written.failures[0].error.message();
+    }
+}
+
+// A small file system of its own: a tmpfs of a few pages, or one made read-only. Needs the
+// right to mount; the tests that use it skip without.
+class SmallMount {
+public:
+    explicit SmallMount(bool readOnly) {
+        if (::mount("lumetta-test", folder_.path().c_str(), "tmpfs", 0, "size=64k,mode=0755") !=
+            0) {
+            why_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+            return;
+        }
+        mounted_ = true;
+        fs::create_directories(base());
+        if (readOnly && ::mount(nullptr, folder_.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY,
+                                nullptr) != 0) {
+            why_ = std::string("cannot make the tmpfs read-only: ") + std::strerror(errno);
+        }
+    }
+    ~SmallMount() {
+        if (mounted_) {
+            ::umount2(folder_.path().c_str(), MNT_DETACH);
+        }
+    }
+    const std::string& why() const { return why_; }
+    fs::path base() const { return folder_ / "Wrenfield"; }
+
+private:
+    TempFolder folder_{"lumetta-small-mount"};
+    bool mounted_ = false;
+    std::string why_;
+};
+
+TEST(ProfileFiles, AFullOrReadOnlyDiskIsNamedNotIgnored) {
+    const auto store = editedStore(9);
+    const struct Row {
+        const char* what;
+        bool readOnly;
+        std::errc error;
+    } rows[] = {
+        {"a full disk", false, std::errc::no_space_on_device},
+        {"a read-only folder", true, std::errc::read_only_file_system},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SmallMount mount(row.readOnly);
+        if (!mount.why().empty()) {
+            GTEST_SKIP() << mount.why();
+        }
+        if (!row.readOnly) {
+            // Fills what the profiles would need.
+            testing::writeBytes(mount.base() / "filler", std::string(60 * 1024, 'f'));
+        }
+        const FilesWritten written = saveProfileStore(mount.base(), *store);
+        ASSERT_FALSE(written.failures.empty());
+        EXPECT_EQ(written.failures[0].error, std::make_error_code(row.error))
+            << describeWriteFailures(written.failures);
+        EXPECT_EQ(written.failures[0].path.parent_path(), mount.base());
+    }
+}
+
+TEST(ProfileFiles, PipesInPlaceOfTheFilesAreUnreadableAndNeverWaitedFor) {
+    TempFolder folder;
+    std::vector<fs::path> pipes = {configFilePath(folder.path()),
+                                   profileFilePath(folder.path(), 0)};
+    for (const fs::path& pipe : pipes) {
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    }
+    auto store = editedStore(10);
+    auto loading = std::async(std::launch::async, [&] { loadProfileStore(folder.path(), *store); });
+    const bool waited = loading.wait_for(std::chrono::seconds(10)) != std::future_status::ready;
+    // A load that waits is set free, so that the test can end.
+    while (loading.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        for (const fs::path& pipe : pipes) {
+            os::UniqueFd writer(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+        }
+    }
+    EXPECT_FALSE(waited) << "loading waited for a writer of a pipe";
+    EXPECT_EQ(store->currentProfile, 0) << "an unreadable config.ini gives profile 0";
+    EXPECT_EQ(store->profiles[0].activeEffect, EffectCode::CUSTOMIZE)
+        << "an unreadable profile file reads as a missing one";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/gfx/TextFormat.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/MessageBox.h"
 #include "profiles/ProfileFiles.h"
 #include "skin/files/FunctionDisplayName.h"
 #include "skin/files/SkinLookup.h"
@@ -633,7 +634,9 @@ void CLedDlg::addModes() {
 // Drop-down, value editor, save
 
 void CLedDlg::toggleProfileMenu() {
-    if (profileMenu_ && profileMenu_->exists()) {
+    const bool wasOpen = menuOpenAtPress_ || (profileMenu_ && profileMenu_->exists());
+    menuOpenAtPress_ = false;
+    if (wasOpen) {
         closeDropDown();
         return;
     }
@@ -708,11 +711,24 @@ void CLedDlg::save() {
     if (!store) {
         return;
     }
+    bool diskWritten = true;
     if (!profileBase.empty()) {
-        saveProfileStore(profileBase, *store);
+        const FilesWritten written = saveProfileStore(profileBase, *store);
+        if (!written) {
+            diskWritten = false;
+            const std::string text = "The profiles could not be written to disk:\n" +
+                                     describeWriteFailures(written.failures) +
+                                     "\nThe keyboard is written all the same; the disk copy "
+                                     "was not written, and the profiles count as unsaved.";
+            if (tellWriteFailure) {
+                tellWriteFailure(text);
+            } else {
+                ui::messageBox(this, text, "Lumetta", ui::MessageBoxIcon::Error);
+            }
+        }
     }
     if (ui::Window* target = parent()) {
-        target->post(WM_SAVE_TO_DEVICE, 0, 0);
+        target->post(WM_SAVE_TO_DEVICE, diskWritten ? 0 : SAVE_DISK_FAILED, 0);
     }
 }
 
@@ -789,6 +805,9 @@ bool CLedDlg::preTranslateMessage(ui::Window& target, ui::MessageId id, ui::WPar
     if ((id == ui::msg::LButtonDown || id == ui::msg::RButtonDown) && profileMenu_ &&
         &target != &profileButton && target.isWithin(*this)) {
         closeDropDown();
+    }
+    if (id == ui::msg::LButtonDown && &target == &profileButton) {
+        menuOpenAtPress_ = profileMenu_ && profileMenu_->exists();
     }
     // A band begun on a key: the key holds the mouse until the band first moves, so its moves
     // are the band's.

@@ -51,6 +51,11 @@ public:
     CommandCatalogue* channel = nullptr;
     // Where BUTTON_SAVE writes the profile files; empty writes none.
     std::filesystem::path profileBase;
+    // The wParam of WM_SAVE_TO_DEVICE when the profile files could not be written: the keyboard
+    // is written all the same, but the profiles stay unsaved.
+    static constexpr ui::WParam SAVE_DISK_FAILED = 1;
+    // Tells the user that files could not be written; unset: the platform's message box.
+    std::function<void(const std::string& text)> tellWriteFailure;
 
     // Asks before a ready-made colour set replaces painted colours (true: go ahead).
     std::function<bool()> confirmPreset;
@@ -168,6 +173,9 @@ private:
     PreviewTimers timers_;
     std::array<std::unique_ptr<CEffectDlg>, EFFECT_PAGE_COUNT> pages_;
     std::unique_ptr<CBtnMenu> profileMenu_;
+    // The drop-down was open when its button was pressed: the press closes it (the menu loses
+    // the focus), and the click that follows must not open it again.
+    bool menuOpenAtPress_ = false;
     std::unique_ptr<CRename> editor_;
     CBitmapBtn* editing_ = nullptr;
     gfx::Surface pageOver_, pageDown_, pageDisabled_;

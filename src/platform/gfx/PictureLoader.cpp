@@ -1,9 +1,11 @@
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/PictureDecoders.h"
+#include "platform/os/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -70,32 +72,21 @@ std::optional<std::vector<std::uint8_t>> readPictureFile(const std::filesystem::
                                                          const PictureLimits& limits,
                                                          LoadedPicture& failure) {
     // No picture within the limits needs more bytes than its raw pixels plus generous headers,
-    // so a larger file is refused before it is read into memory.
-    std::error_code ec;
-    std::uintmax_t fileSize = std::filesystem::file_size(path, ec);
-    if (!ec && fileSize > std::uintmax_t(limits.maxPixels) * 4 + (1u << 20)) {
+    // so a larger file is refused before it is read into memory. Only a regular file is read: a
+    // pipe named like a picture would block for ever.
+    const std::uint64_t limit = std::uint64_t(limits.maxPixels) * 4 + (1u << 20);
+    os::FileContent content = os::readFileLimited(
+        path, std::size_t(std::min<std::uint64_t>(limit, std::numeric_limits<std::size_t>::max())));
+    if (content.status == os::FileContent::Status::TooLarge) {
         failure = pictureFailure(PictureError::TooLarge, path.string() + ": file too large");
         return std::nullopt;
     }
-    // A folder opens as a stream on Linux, and reading it then throws.
-    if (std::filesystem::is_directory(path, ec)) {
+    if (content.status != os::FileContent::Status::Ok) {
         failure = pictureFailure(PictureError::CannotOpen, path.string());
-        failure.systemError = EISDIR;
+        failure.systemError = content.error ? content.error.value() : EIO;
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        failure = pictureFailure(PictureError::CannotOpen, path.string());
-        failure.systemError = errno != 0 ? errno : ENOENT;
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    if (in.bad()) {
-        failure = pictureFailure(PictureError::CannotOpen, path.string());
-        failure.systemError = EIO;
-        return std::nullopt;
-    }
-    return bytes;
+    return std::move(content.bytes);
 }
 
 } // namespace detail

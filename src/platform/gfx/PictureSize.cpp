@@ -1,7 +1,7 @@
 #include "platform/gfx/Picture.h"
 
-#include <fstream>
-#include <iterator>
+#include "platform/os/RegularFile.h"
+
 #include <vector>
 
 namespace lumetta::gfx {
@@ -79,16 +79,13 @@ std::optional<Size> pictureSize(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<Size> pictureFileSize(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    // Far beyond any picture the programs show.
+    constexpr std::size_t MAX_BYTES = std::size_t(256) << 20;
+    const os::FileContent content = os::readFileLimited(path, MAX_BYTES);
+    if (content.status != os::FileContent::Status::Ok) {
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    return pictureSize(bytes);
+    return pictureSize(content.bytes);
 }
 
 } // namespace lumetta::gfx

@@ -62,8 +62,19 @@ fs::path resolveTarget(const fs::path& path) {
     return path;
 }
 
+// A name of its own beside the target: the target's name cut well short of the file system's
+// 255 bytes, so that every name that can be written at all can be written durably too.
 std::string tempPrefix(const fs::path& target) {
-    return "." + target.filename().string() + ".tmp-";
+    constexpr std::size_t KEPT = 200;
+    std::string name = target.filename().string();
+    if (name.size() > KEPT) {
+        std::size_t cut = KEPT;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        name.resize(cut);
+    }
+    return "." + name + ".tmp-";
 }
 
 // A process killed between naming its new content and the rename leaves the temporary file
@@ -188,66 +199,20 @@ void setUnnamedTemporaryFiles(bool allowed) {
     unnamedAllowed.store(allowed);
 }
 
-FileContent readFileLimited(const fs::path& path, std::size_t limit) {
-    FileContent result;
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) {
-        result.error = lastError();
-        result.status =
-            errno == ENOENT ? FileContent::Status::Missing : FileContent::Status::Failed;
-        return result;
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        result.error = std::make_error_code(std::errc::invalid_argument);
-        return result;
-    }
-    if (static_cast<std::uint64_t>(info.st_size) > limit) {
-        result.status = FileContent::Status::TooLarge;
-        return result;
-    }
-    // The file may grow while it is read: one byte more than the limit is enough to tell.
-    result.bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
-    std::size_t done = 0;
-    while (true) {
-        if (done == result.bytes.size()) {
-            if (done > limit) {
-                result.bytes.clear();
-                result.status = FileContent::Status::TooLarge;
-                return result;
-            }
-            result.bytes.resize(std::min(limit + 1, done * 2 + 1));
-        }
-        const ssize_t got =
-            ::read(fd.get(), result.bytes.data() + done, result.bytes.size() - done);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            result.error = lastError();
-            result.bytes.clear();
-            return result;
-        }
-        if (got == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    result.bytes.resize(done);
-    result.status = FileContent::Status::Ok;
-    return result;
-}
-
 std::error_code replaceFileDurably(const fs::path& path, std::span<const std::uint8_t> bytes) {
     const FileReplacement one{path, bytes};
     return replaceFilesDurably(std::span(&one, 1));
 }
 
-std::error_code replaceFilesDurably(std::span<const FileReplacement> files) {
+std::error_code replaceFilesDurably(std::span<const FileReplacement> files, fs::path* failed) {
+    fs::path failedHere;
     std::vector<std::unique_ptr<PendingFile>> pending;
     for (const auto& file : files) {
         pending.push_back(std::make_unique<PendingFile>());
         if (auto error = pending.back()->prepare(resolveTarget(file.path), file.bytes)) {
+            if (failed) {
+                *failed = file.path;
+            }
             return error;
         }
     }
@@ -255,39 +220,49 @@ std::error_code replaceFilesDurably(std::span<const FileReplacement> files) {
     // instead of one after another.
     std::vector<std::future<std::error_code>> flushes;
     std::error_code firstError;
+    std::vector<std::size_t> flushed;
     for (std::size_t i = 1; i < pending.size(); ++i) {
         try {
             flushes.push_back(
                 std::async(std::launch::async, [&file = *pending[i]] { return file.flush(); }));
+            flushed.push_back(i);
         } catch (const std::system_error&) {
             // No thread to be had: flush here instead.
             if (auto error = pending[i]->flush(); error && !firstError) {
                 firstError = error;
+                failedHere = files[i].path;
             }
         }
     }
     if (auto error = pending.empty() ? std::error_code() : pending[0]->flush();
         error && !firstError) {
         firstError = error;
+        failedHere = files[0].path;
     }
-    for (auto& flush : flushes) {
-        if (auto error = flush.get(); error && !firstError) {
+    for (std::size_t i = 0; i < flushes.size(); ++i) {
+        if (auto error = flushes[i].get(); error && !firstError) {
             firstError = error;
+            failedHere = files[flushed[i]].path;
         }
     }
     if (firstError) {
+        if (failed) {
+            *failed = failedHere;
+        }
         return firstError;
     }
     // Naming and renaming one file after the other keeps at most one named temporary file in
     // existence at any moment.
     std::set<fs::path> folders;
-    for (auto& file : pending) {
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        PendingFile* file = pending[i].get();
         std::error_code error = file->name();
         if (!error) {
             error = file->commit();
         }
         if (error && !firstError) {
             firstError = error;
+            failedHere = files[i].path;
         } else if (!error) {
             folders.insert(folderOf(file->target()));
         }
@@ -295,7 +270,11 @@ std::error_code replaceFilesDurably(std::span<const FileReplacement> files) {
     for (const auto& folder : folders) {
         if (auto error = syncFolder(folder); error && !firstError) {
             firstError = error;
+            failedHere = folder;
         }
+    }
+    if (firstError && failed) {
+        *failed = failedHere;
     }
     return firstError;
 }

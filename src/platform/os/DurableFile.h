@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/os/RegularFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -9,16 +11,6 @@
 #include <vector>
 
 namespace lumetta::os {
-
-struct FileContent {
-    enum class Status { Ok, Missing, TooLarge, Failed };
-    Status status = Status::Failed;
-    std::vector<std::uint8_t> bytes;
-    std::error_code error;
-};
-
-// Reads a whole file, refusing one larger than limit bytes before reading any of it.
-FileContent readFileLimited(const std::filesystem::path& path, std::size_t limit);
 
 struct FileReplacement {
     std::filesystem::path path;
@@ -38,7 +30,9 @@ std::error_code replaceFileDurably(const std::filesystem::path& path,
 // The same for several files, sharing the folder flushes: every new content is written and
 // flushed before the first rename, so a failure while writing replaces none of them. Each file
 // on its own is always either old or new.
-std::error_code replaceFilesDurably(std::span<const FileReplacement> files);
+// When failed is given, it names the file (or folder) at which the first failure happened.
+std::error_code replaceFilesDurably(std::span<const FileReplacement> files,
+                                    std::filesystem::path* failed = nullptr);
 
 // Whether new contents may start as unnamed files (on by default where the file system offers
 // them). Tests turn it off to exercise the named temporary files used everywhere else.

@@ -1,12 +1,12 @@
 #include "platform/os/XdgFolders.h"
 
+#include "platform/os/RegularFile.h"
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -16,6 +16,9 @@ namespace lumetta::os {
 namespace fs = std::filesystem;
 
 namespace {
+
+// user-dirs.dirs is a handful of lines; anything far larger is not one.
+constexpr std::size_t USER_DIRS_LIMIT = 1024 * 1024;
 
 fs::path absoluteFromEnv(const char* name) {
     const char* value = std::getenv(name);
@@ -120,11 +123,10 @@ fs::path desktopFolder() {
     const fs::path home = homeFolder();
     const fs::path config = configHome();
     if (!config.empty()) {
-        std::ifstream file(config / "user-dirs.dirs");
-        if (file) {
-            std::ostringstream text;
-            text << file.rdbuf();
-            const fs::path desktop = userDirFromText(text.str(), "XDG_DESKTOP_DIR", home);
+        const FileContent file = readFileLimited(config / "user-dirs.dirs", USER_DIRS_LIMIT);
+        if (file.status == FileContent::Status::Ok) {
+            const std::string text(file.bytes.begin(), file.bytes.end());
+            const fs::path desktop = userDirFromText(text, "XDG_DESKTOP_DIR", home);
             if (isFolder(desktop)) {
                 return desktop;
             }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 namespace lumetta::ui {
 
@@ -149,11 +150,31 @@ void EditField::eraseSelection() {
 
 bool EditField::insert(std::u32string chars) {
     auto [from, to] = selection();
-    int room = maxLength_ > 0 ? maxLength_ - (length() - (to - from)) : int(chars.size());
-    room = std::max(room, 0);
-    bool cut = int(chars.size()) > room;
+    auto units = [this](std::u32string_view text) {
+        int n = int(text.size());
+        if (lengthInUtf16_) {
+            n +=
+                int(std::count_if(text.begin(), text.end(), [](char32_t c) { return c > 0xFFFF; }));
+        }
+        return n;
+    };
+    int room = std::numeric_limits<int>::max();
+    if (maxLength_ > 0) {
+        const std::u32string_view all(text_);
+        room = maxLength_ -
+               (units(all) - units(all.substr(std::size_t(from), std::size_t(to - from))));
+        room = std::max(room, 0);
+    }
+    std::size_t kept = 0;
+    for (int used = 0; kept < chars.size(); ++kept) {
+        used += units(std::u32string_view(chars).substr(kept, 1));
+        if (used > room) {
+            break;
+        }
+    }
+    bool cut = kept < chars.size();
     if (cut) {
-        chars.resize(std::size_t(room));
+        chars.resize(kept);
     }
     bool changed = !chars.empty() || from != to;
     if (changed) {

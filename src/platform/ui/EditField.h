@@ -38,6 +38,9 @@ public:
     // 0: no limit. Text already longer stays as it is.
     void setMaxLength(int characters) { maxLength_ = characters; }
     int maxLength() const { return maxLength_; }
+    // Whether the maximum counts UTF-16 units (a character beyond the basic plane takes two) for
+    // texts stored that way; a character that does not fit whole is refused whole.
+    void setLengthInUtf16(bool utf16) { lengthInUtf16_ = utf16; }
     void setDigitsOnly(bool digitsOnly) { style_.digitsOnly = digitsOnly; }
     bool digitsOnly() const { return style_.digitsOnly; }
 
@@ -101,6 +104,7 @@ private:
     int anchor_ = 0;
     int scroll_ = 0;
     int maxLength_ = 0;
+    bool lengthInUtf16_ = false;
     bool selecting_ = false;
     bool caretOn_ = true;
     gfx::Font font_;

@@ -8,6 +8,7 @@
 #include "platform/os/XdgFolders.h"
 #include "platform/ui/MessageBox.h"
 #include "profiles/IniDocument.h"
+#include "profiles/ProfileFileCheck.h"
 #include "profiles/ProfileFiles.h"
 #include "profiles/page/ProfileMessages.h"
 #include "skin/files/SkinLookup.h"
@@ -20,7 +21,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 namespace lumetta {
@@ -67,24 +67,6 @@ filedialogs::FileDialogRequest profileRequest(filedialogs::FileDialogRequest::Ki
     request.confirmOverwrite = true;
     request.mustExist = true;
     return request;
-}
-
-// Whether a file is worth importing: it can be read and holds at least one of a profile file's
-// values. Anything else would silently put the defaults in place of the profile.
-bool readableProfileFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    const IniDocument document = IniDocument::fromBytes(bytes);
-    const std::pair<std::u16string_view, std::u16string_view> keys[] = {
-        {u"NAME", u"PROFILE_NAME"}, {u"EFFECT", u"SELECT_EFFECT"}, {u"EFFECT", u"BASE_LAYER"},
-        {u"EFFECT", u"MULTILAYER"}, {u"EFFECT", u"SYSTEM_STATUS"},
-    };
-    return std::any_of(std::begin(keys), std::end(keys), [&](const auto& key) {
-        return document.find(key.first, key.second).has_value();
-    });
 }
 
 } // namespace
@@ -194,15 +176,52 @@ void CProfileDlg::chooseProfile(int profile) {
     tellParent(WM_PROFILE_CHANGED, ui::WParam(handle().value()), profile);
 }
 
+std::string CProfileDlg::exportFileName(std::u16string_view caption) {
+    std::u16string name(caption);
+    for (char16_t& c : name) {
+        if (c < 0x20 || c == 0x7F || FORBIDDEN.find(c) != std::u16string_view::npos) {
+            c = u'_';
+        }
+    }
+    // A file name holds at most 255 bytes, the extension included.
+    constexpr std::size_t MAX_BYTES = 255 - std::char_traits<char>::length(PROFILE_EXTENSION);
+    std::string text = os::utf16ToUtf8(name);
+    if (text.size() > MAX_BYTES) {
+        std::size_t cut = MAX_BYTES;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        text.resize(cut);
+    }
+    // "." and ".." name folders, and a name of dots alone reads as an extension.
+    if (text.find_first_not_of('.') == std::string::npos) {
+        text = "Profile";
+    }
+    return text;
+}
+
+void CProfileDlg::tell(const std::string& text) {
+    if (tellProblem) {
+        tellProblem(text);
+    } else {
+        ui::messageBox(this, text, "Lumetta", ui::MessageBoxIcon::Error);
+    }
+}
+
+std::optional<std::filesystem::path>
+CProfileDlg::chooseFile(const filedialogs::FileDialogRequest& request) {
+    return runDialog ? runDialog(request) : filedialogs::runFileDialog(request, this);
+}
+
 void CProfileDlg::exportProfile() {
     if (!store) {
         return;
     }
+    // The profile shown when the export began, whatever the keyboard switches to meanwhile.
     const int p = current();
-    const std::optional<std::filesystem::path> chosen = filedialogs::runFileDialog(
-        profileRequest(filedialogs::FileDialogRequest::Kind::Save,
-                       os::utf16ToUtf8(profileButtons[p].GetText()), startFolder),
-        this);
+    const std::optional<std::filesystem::path> chosen =
+        chooseFile(profileRequest(filedialogs::FileDialogRequest::Kind::Save,
+                                  exportFileName(profileButtons[p].GetText()), startFolder));
     os::debugOutput("iRet:" + std::to_string(chosen ? DIALOG_CONFIRMED : DIALOG_CANCELLED) + "\n");
     if (!chosen) {
         return;
@@ -210,36 +229,49 @@ void CProfileDlg::exportProfile() {
     // The file carries the name it was saved under; the profile in the page keeps its own.
     ProfileRecord copy = store->profiles[p];
     setName(copy, os::utf8ToUtf16(chosen->stem().string()));
-    writeProfileFile(*chosen, copy);
+    const FilesWritten written = writeProfileFile(*chosen, copy);
+    if (!written) {
+        tell("The profile could not be exported:\n" + describeWriteFailures(written.failures));
+    }
 }
 
 void CProfileDlg::importProfile() {
     if (!store) {
         return;
     }
+    // The profile shown when the import began: the file lands there, whatever the keyboard
+    // switches to while the dialog is open.
     const int p = current();
-    const std::optional<std::filesystem::path> chosen = filedialogs::runFileDialog(
-        profileRequest(filedialogs::FileDialogRequest::Kind::Open, "*.Prf", startFolder), this);
+    const std::optional<std::filesystem::path> chosen = chooseFile(
+        profileRequest(filedialogs::FileDialogRequest::Kind::Open, "*.Prf", startFolder));
     if (!chosen) {
         return;
     }
-    if (!readableProfileFile(*chosen)) {
-        const std::string text =
-            chosen->string() + " cannot be read as a profile file. The profile was left as it was.";
-        if (refuseImport) {
-            refuseImport(text);
-        } else {
-            ui::messageBox(this, text, "Lumetta", ui::MessageBoxIcon::Error);
-        }
+    // As strict as a write to the keyboard from the command line: a damaged file would
+    // otherwise put defaults in place of what it lost.
+    IniDocument document;
+    if (const auto problem = checkProfileFile(*chosen, &document)) {
+        tell(describeProblem(*chosen, *problem) +
+             "\nThe file was not imported; the profile was left as it was.");
         return;
     }
-    // Values the file lacks or that cannot be read take their defaults.
     ProfileRecord fresh{};
     lumetta::resetProfile(fresh);
-    readProfileFile(*chosen, fresh);
+    readProfileRecord(document, fresh);
+    // An imported name is held to what a rename allows.
+    setName(fresh, os::cutUtf16(nameOf(fresh), NAME_LENGTH));
     const std::filesystem::path slot = profileFilePath(profileBase, p);
-    writeProfileFile(slot, fresh);
-    readProfileFile(slot, store->profiles[p]);
+    const FilesWritten written = writeProfileFile(slot, fresh);
+    if (!written) {
+        tell("The profile's own file could not be written, so nothing was imported:\n" +
+             describeWriteFailures(written.failures));
+        return;
+    }
+    store->profiles[p] = fresh;
+    if (store->currentProfile != p) {
+        store->currentProfile = static_cast<std::uint8_t>(p);
+        refreshButtons();
+    }
     tellParent(WM_PROFILE_CHANGED, ui::WParam(handle().value()), p);
     tellParent(WM_SAVE_TO_DEVICE, 0, 1);
 }
@@ -274,13 +306,17 @@ void CProfileDlg::beginRename() {
         return;
     }
     editor_ = std::move(editor);
+    renameProfile_ = p;
     editor_->show();
     editor_->SetText(button.GetText());
     editor_->BeginEdit(editorInsetX, editorInsetY);
 }
 
 void CProfileDlg::finishRename() {
-    const std::u16string text = editor_->GetText();
+    // A caption set into the editor may be longer than a typed name can be.
+    const std::u16string text(os::cutUtf16(editor_->GetText(), NAME_LENGTH));
+    const int p = renameProfile_;
+    renameProfile_ = -1;
     const bool forbidden = std::any_of(FORBIDDEN.begin(), FORBIDDEN.end(), [&](char16_t c) {
         return text.find(c) != std::u16string::npos;
     });
@@ -288,29 +324,73 @@ void CProfileDlg::finishRename() {
         if (ask) {
             ask(u"WarnDlg_OK", u"NAME_ERROR_WARN", false);
         }
-    } else if (store && !text.empty()) {
-        const int p = current();
-        if (text != nameOf(store->profiles[p])) {
-            // The saved copy takes the name too: a rename is kept at once, never an unsaved
-            // change.
-            setName(store->profiles[p], text);
-            if (savedStore) {
-                setName(savedStore->profiles[p], text);
-            }
-            writeProfileName(profileFilePath(profileBase, p), nameOf(store->profiles[p]));
-            if (channel) {
-                std::uint8_t bytes[sizeof store->profiles[p].name];
-                std::memcpy(bytes, store->profiles[p].name, sizeof bytes);
-                channel->SetProfileName(static_cast<std::uint16_t>(p), bytes);
-            }
-            tellParent(WM_PROFILE_CHANGED, ui::WParam(handle().value()), 0);
-        }
+    } else if (store && !text.empty() && p >= 0 && p < PROFILE_COUNT &&
+               text != nameOf(store->profiles[p])) {
+        renameTo(p, text);
     }
     if (store) {
         refreshButtons();
     }
     editor_->destroyWindow();
     editor_.reset();
+}
+
+void CProfileDlg::renameTo(int p, const std::u16string& text) {
+    // Changes besides the name that are not saved yet live on the keyboard only as a preview:
+    // committing the name would commit them too, behind the user's back.
+    bool otherChanges = true;
+    if (savedStore) {
+        ProfileRecord unnamed = store->profiles[p];
+        std::copy(std::begin(savedStore->profiles[p].name), std::end(savedStore->profiles[p].name),
+                  unnamed.name);
+        otherChanges = !(unnamed == savedStore->profiles[p]);
+    }
+    setName(store->profiles[p], text);
+    bool kept = true;
+    const FilesWritten written =
+        writeProfileName(profileFilePath(profileBase, p), nameOf(store->profiles[p]));
+    if (!written) {
+        kept = false;
+        tell("The new name could not be written to disk:\n" +
+             describeWriteFailures(written.failures) +
+             "\nThe profile counts as unsaved until it is saved.");
+    }
+    if (channel && channel->isConnected()) {
+        std::uint8_t bytes[sizeof store->profiles[p].name];
+        std::memcpy(bytes, store->profiles[p].name, sizeof bytes);
+        int result = channel->SetProfileName(static_cast<std::uint16_t>(p), bytes);
+        // Without a commit the keyboard forgets the name when it loses power.
+        if (result == 0 && !otherChanges) {
+            result = commitOnKeyboard(p);
+        }
+        kept = kept && result == 0;
+    }
+    // A rename that lasts on disk and on the keyboard is no unsaved change; anything less waits
+    // for the next save, which commits the whole profile.
+    if (kept && !otherChanges && savedStore) {
+        setName(savedStore->profiles[p], text);
+    }
+    tellParent(WM_PROFILE_CHANGED, ui::WParam(handle().value()), 0);
+}
+
+int CProfileDlg::commitOnKeyboard(int p) {
+    // The keyboard commits its current profile; the one it runs is put back afterwards.
+    std::uint8_t running = 0;
+    if (channel->GetProfile(running) != 0) {
+        return 1;
+    }
+    const auto profile = static_cast<std::uint8_t>(p);
+    int result = 0;
+    if (running != profile) {
+        result |= channel->SelectProfile(profile);
+    }
+    if (result == 0) {
+        result |= channel->CommitProfile();
+    }
+    if (running != profile) {
+        result |= channel->SelectProfile(running);
+    }
+    return result;
 }
 
 void CProfileDlg::resetProfile() {

@@ -2,6 +2,7 @@
 
 #include "device/channel/CommandCatalogue.h"
 #include "lighting/model/ProfileStore.h"
+#include "platform/filedialogs/FileDialog.h"
 #include "skin/widgets/CBaseDlg.h"
 #include "skin/widgets/CBitmapBtn.h"
 #include "skin/widgets/CRename.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,8 +49,12 @@ public:
     std::function<int(std::u16string_view section, std::u16string_view messageKey, bool overlay)>
         ask;
 
-    // Tells the user why a file was not imported; unset: the platform's message box.
-    std::function<void(const std::string& text)> refuseImport;
+    // Tells the user why an import, an export or a rename did not go through (a file refused,
+    // a file that could not be written); unset: the platform's message box.
+    std::function<void(const std::string& text)> tellProblem;
+    // Runs a file dialog and gives the chosen path; unset: the platform's file dialog.
+    std::function<std::optional<std::filesystem::path>(const filedialogs::FileDialogRequest&)>
+        runDialog;
 
     std::array<CBitmapBtn, 4> actionButtons;
     std::array<CBitmapBtn, 6> profileButtons;
@@ -61,6 +67,9 @@ public:
     std::u16string caption(int profile) const;
     // The open in-place editor, or null.
     CRename* editor() const { return editor_.get(); }
+    // The file name export proposes for a profile caption: characters that cannot stand in a
+    // file name replaced, short enough for the file system with the extension.
+    static std::string exportFileName(std::u16string_view caption);
 
     void chooseProfile(int profile);
     void exportProfile();
@@ -79,10 +88,17 @@ protected:
 
 private:
     void finishRename();
+    void renameTo(int profile, const std::u16string& text);
+    int commitOnKeyboard(int profile);
+    void tell(const std::string& text);
+    std::optional<std::filesystem::path> chooseFile(const filedialogs::FileDialogRequest& request);
     void tellParent(core::MessageId id, ui::WParam wParam, ui::LParam lParam);
     int current() const;
 
     std::unique_ptr<CRename> editor_;
+    // The profile the open editor renames: the one current when it opened, whatever the
+    // keyboard switches to meanwhile.
+    int renameProfile_ = -1;
 };
 
 } // namespace lumetta

@@ -357,7 +357,7 @@ int DeviceSession::writeProfileToKeyboard(int p, double percent, double step) {
     return result;
 }
 
-int DeviceSession::saveToKeyboard(std::optional<int> onlyProfile) {
+int DeviceSession::saveToKeyboard(std::optional<int> onlyProfile, bool diskWritten) {
     if (ended_) {
         return 1;
     }
@@ -365,7 +365,7 @@ int DeviceSession::saveToKeyboard(std::optional<int> onlyProfile) {
         return 1;
     }
     if (passRunning()) {
-        afterPasses([this, onlyProfile] { saveToKeyboard(onlyProfile); });
+        afterPasses([this, onlyProfile, diskWritten] { saveToKeyboard(onlyProfile, diskWritten); });
         return PASS_QUEUED;
     }
     const Pass pass(*this);
@@ -375,7 +375,9 @@ int DeviceSession::saveToKeyboard(std::optional<int> onlyProfile) {
     const int begin = onlyProfile ? *onlyProfile : 0;
     const int end = onlyProfile ? *onlyProfile + 1 : PROFILE_COUNT;
     const int step = onlyProfile ? READ_SPAN : SAVE_STEP_ALL;
-    copyToSaved(onlyProfile);
+    if (diskWritten) {
+        copyToSaved(onlyProfile);
+    }
 
     int result = channel_.SetMode(MODE_TRANSFER);
     double percent = FIRST_PERCENT;
@@ -403,8 +405,10 @@ int DeviceSession::saveToKeyboard(std::optional<int> onlyProfile) {
         channel_.busyWait(SAVE_PAUSE);
         dispatchPending();
     }
-    copyToSaved(onlyProfile);
-    deviceProfile_ = savedStore_.currentProfile;
+    if (diskWritten) {
+        copyToSaved(onlyProfile);
+    }
+    deviceProfile_ = store_.currentProfile;
     result |= channel_.SelectProfile(static_cast<std::uint8_t>(deviceProfile_));
     if (hooks_.showProfile) {
         hooks_.showProfile(store_.currentProfile);

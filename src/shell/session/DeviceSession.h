@@ -75,7 +75,9 @@ public:
 
     // Saves all profiles, or only `onlyProfile`, to the keyboard, each committed, and returns the
     // keyboard to the current profile. Returns the OR of the results (1 also when stopped).
-    int saveToKeyboard(std::optional<int> onlyProfile = std::nullopt);
+    // When the profile files could not be written (diskWritten false), the saved copy stays as
+    // it was: the profiles still differ from what is on disk, and closing asks about them.
+    int saveToKeyboard(std::optional<int> onlyProfile = std::nullopt, bool diskWritten = true);
 
     // The device steps of a profile reset: the record gets its defaults and the keyboard resets
     // the profile and its name. Sets busy; read the profile afterwards.

@@ -327,7 +327,7 @@ ui::LResult CConfigDlg::windowProc(ui::MessageId id, ui::WParam wParam, ui::LPar
         onLoadDone(static_cast<int>(lParam));
         return 0;
     case WM_SAVE_TO_DEVICE:
-        onSaveToDevice(lParam == 1);
+        onSaveToDevice(lParam == 1, wParam != CLedDlg::SAVE_DISK_FAILED);
         return 0;
     case WM_PROFILE_RESET:
         onProfileReset(static_cast<int>(lParam));
@@ -426,8 +426,19 @@ void CConfigDlg::onKeyboardArrived() {
     invalidate();
     session().setUpArrival();
     if (writeKept) {
-        saveProfileStore(settings_.profileBase, store());
-        saveToKeyboard(false);
+        const FilesWritten written = saveProfileStore(settings_.profileBase, store());
+        if (!written) {
+            ui::messageBox(this,
+                           "The profiles could not be written to disk:\n" +
+                               describeWriteFailures(written.failures) +
+                               "\nThe keyboard is written all the same; the disk copy was not "
+                               "written, and the profiles count as unsaved.",
+                           "Lumetta", ui::MessageBoxIcon::Error);
+            if (!exists() || !link_->channel().isConnected()) {
+                return;
+            }
+        }
+        saveToKeyboard(false, static_cast<bool>(written));
         // No read follows to end the set-up: keyboard events may switch profiles again.
         session().setBusy(false);
         return;
@@ -501,19 +512,20 @@ void CConfigDlg::onLoadDone(int profile) {
     showCurrentPage();
 }
 
-void CConfigDlg::onSaveToDevice(bool currentOnly) {
-    session().afterPasses([this, currentOnly] { saveToKeyboard(currentOnly); });
+void CConfigDlg::onSaveToDevice(bool currentOnly, bool diskWritten) {
+    session().afterPasses(
+        [this, currentOnly, diskWritten] { saveToKeyboard(currentOnly, diskWritten); });
 }
 
-void CConfigDlg::saveToKeyboard(bool currentOnly) {
+void CConfigDlg::saveToKeyboard(bool currentOnly, bool diskWritten) {
     progressWindow.SetPercent(0);
     showBand(progressWindow);
     destroyMessageWindow();
     // The tabs stay in sight, greyed as while reading: hidden, they would leave their bare
     // faces on the window's picture without their captions.
     hidePages(false);
-    session().saveToKeyboard(currentOnly ? std::optional<int>(store().currentProfile)
-                                         : std::nullopt);
+    session().saveToKeyboard(
+        currentOnly ? std::optional<int>(store().currentProfile) : std::nullopt, diskWritten);
     // A close asked for during the save has ended the window at the save's end.
     if (!exists()) {
         return;

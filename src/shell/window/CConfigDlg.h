@@ -126,9 +126,9 @@ private:
     // A termination signal: open questions are cancelled and the window closes in order.
     void endOnSignal();
     // The save pass under the progress band.
-    void saveToKeyboard(bool currentOnly);
+    void saveToKeyboard(bool currentOnly, bool diskWritten = true);
     void onLoadDone(int profile);
-    void onSaveToDevice(bool currentOnly);
+    void onSaveToDevice(bool currentOnly, bool diskWritten);
     void onProfileReset(int profile);
     void onProfileChanged(ui::WindowHandle sender);
     // The LED page shows the store's current profile.

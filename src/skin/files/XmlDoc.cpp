@@ -1,6 +1,6 @@
 #include "skin/files/XmlDoc.h"
 
-#include "platform/os/UniqueFd.h"
+#include "platform/os/RegularFile.h"
 #include "skin/files/CharacterReferences.h"
 #include "skin/files/DecodedXml.h"
 #include "skin/files/Utf16Text.h"
@@ -27,33 +27,23 @@ std::u16string SystemMessage(int error) {
     return Utf8ToUtf16(message.substr(0, message.find_first_of("\r\n")));
 }
 
-// The whole file, or the errno that stopped the read. Opened without blocking so that a path
-// naming a pipe with no writer cannot hang the program.
+// The whole file, or the errno that stopped the read. Only a regular file is read: a pipe or a
+// device named like a skin document must not hang or feed the program.
 int ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
-    os::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.get() < 0) {
-        return errno;
+    os::RegularFile file = os::openRegularFile(path);
+    if (!file.fd) {
+        return file.error.value();
     }
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) {
-        return errno;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        return EISDIR;
-    }
-    if (S_ISREG(info.st_mode) && static_cast<size_t>(info.st_size) > MaxFileBytes) {
+    if (file.size > MaxFileBytes) {
         return EFBIG;
     }
     bytes.clear();
-    bytes.reserve(S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) : 0);
+    bytes.reserve(static_cast<size_t>(file.size));
     char buffer[65536];
     while (true) {
-        ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        ssize_t got = ::read(file.fd.get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) {
             continue;
-        }
-        if (got < 0 && errno == EAGAIN) {
-            return 0;
         }
         if (got < 0) {
             return errno;

@@ -105,6 +105,7 @@ void CRename::BeginEdit(int insetX, int insetY) {
     field_->show();
     if (maxLength != 0) {
         field_->setMaxLength(maxLength);
+        field_->setLengthInUtf16(true);
     }
     active_ = true;
     activate();

@@ -47,6 +47,7 @@ public:
     std::u16string fontFace;
     int fontHeight = 14;
     int fontWeight = 500;
+    // Counted in UTF-16 units, as the text is kept.
     int maxLength = 0;
     bool numeric = false;
     // Numeric mode: typed characters are filtered here instead of by a digits-only field.

@@ -1,5 +1,6 @@
 #include "updater/package/FirmwarePackage.h"
 
+#include "platform/os/RegularFile.h"
 #include "platform/os/UniqueFd.h"
 #include "updater/package/ElfImageEnd.h"
 #include "updater/package/ImageCrc.h"
@@ -179,14 +180,17 @@ PackageReadResult readFirmwarePackage(const PackageSource& source) {
 }
 
 PackageReadResult readFirmwarePackage(const std::filesystem::path& path) {
-    os::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (!fd || ::fstat(fd.get(), &info) != 0) {
+    // A folder, a pipe or a device is no package: only a regular file is read. What is there
+    // but is no regular file reads as a file without content.
+    os::RegularFile file = os::openRegularFile(path);
+    if (!file.fd &&
+        (file.error == std::errc::is_a_directory || file.error == std::errc::invalid_argument)) {
+        return readFirmwarePackage(FileSource(os::UniqueFd(), 0));
+    }
+    if (!file.fd) {
         return PackageReadResult{};
     }
-    // A folder or a device has no meaningful size: nothing can be read from it as a file.
-    const std::uint64_t size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
-    return readFirmwarePackage(FileSource(std::move(fd), size));
+    return readFirmwarePackage(FileSource(std::move(file.fd), file.size));
 }
 
 UserMessage packageFailureMessage(PackageStatus status) {

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <fstream>
 
 namespace lumetta::test {
 namespace {
@@ -560,10 +561,39 @@ TEST(LedPage, ProfileDropDownSwitchesAndSaveWritesAndAsksTheMainWindow) {
     f.click(f.page->saveButton);
     ASSERT_NE(f.main.last(WM_SAVE_TO_DEVICE), nullptr);
     EXPECT_EQ(f.main.last(WM_SAVE_TO_DEVICE)->lParam, 0);
+    EXPECT_EQ(f.main.last(WM_SAVE_TO_DEVICE)->wParam, 0u);
     for (int i = 0; i < PROFILE_COUNT; ++i) {
         EXPECT_TRUE(
             std::filesystem::exists(files.path() / ("Profile" + std::to_string(i) + ".Prf")));
     }
+}
+
+TEST(LedPage, TheProfileButtonClosesItsOwnDropDown) {
+    LedPage f(LedPage::Keyboard::NONE);
+    f.click(f.page->profileButton);
+    ASSERT_NE(f.page->profileMenu(), nullptr);
+    f.click(f.page->profileButton);
+    EXPECT_EQ(f.page->profileMenu(), nullptr) << "press and release closed it and opened it again";
+    f.click(f.page->profileButton);
+    EXPECT_NE(f.page->profileMenu(), nullptr);
+}
+
+TEST(LedPage, ASaveThatCannotWriteTheDiskSaysWhyAndStillWritesTheKeyboard) {
+    testing::TempFolder files{"lumetta-led-save-fails"};
+    LedPage f(LedPage::Keyboard::NONE);
+    std::ofstream(files.path() / "blocker") << "a file where a folder belongs";
+    f.page->profileBase = files.path() / "blocker" / "profiles";
+    std::vector<std::string> told;
+    f.page->tellWriteFailure = [&](const std::string& text) { told.push_back(text); };
+    f.click(f.page->saveButton);
+    ASSERT_EQ(told.size(), 1u);
+    const std::string reason = std::make_error_code(std::errc::not_a_directory).message();
+    EXPECT_NE(told[0].find((f.page->profileBase / "Profile0.Prf").string() + ": " + reason),
+              std::string::npos)
+        << told[0];
+    ASSERT_NE(f.main.last(WM_SAVE_TO_DEVICE), nullptr) << "the keyboard is written all the same";
+    EXPECT_EQ(f.main.last(WM_SAVE_TO_DEVICE)->wParam, CLedDlg::SAVE_DISK_FAILED);
+    EXPECT_EQ(f.main.last(WM_SAVE_TO_DEVICE)->lParam, 0);
 }
 
 } // namespace

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <unistd.h>
 
 namespace lumetta {
@@ -159,51 +161,81 @@ TEST_F(ProfilePageTest, RenamingKeepsTheNameEverywhereOrRefusesIt) {
         int endKey;
         std::u16string expected; // the profile's name afterwards
         bool refused;
+        bool otherChange = false; // the profile holds an unsaved change besides its name
+        int switchTo = -1;        // the keyboard switches to this profile during the edit
     } rows[] = {
         {"plain name", 1, "Desk", display::key::Return, u"Desk", false},
         {"seventeen characters stop at sixteen", 1, "ABCDEFGHIJKLMNOPQ", display::key::Return,
          u"ABCDEFGHIJKLMNOP", false},
+        {"a pair that fits in sixteen units", 1, "ABCDEFGHIJKLMN\U0001F3B9", display::key::Return,
+         u"ABCDEFGHIJKLMN\U0001F3B9", false},
+        {"a pair that would pass sixteen units is refused whole", 1, "ABCDEFGHIJKLMNO\U0001F3B9",
+         display::key::Return, u"ABCDEFGHIJKLMNO", false},
         {"colon", 1, "a:b", display::key::Return, u"Work", true},
         {"vertical bar", 1, "x|y", display::key::Return, u"Work", true},
         {"backslash", 1, "a\\b", display::key::Return, u"Work", true},
         {"empty text changes nothing", 1, "", display::key::Return, u"Work", false},
         {"escape on an unnamed profile keeps the caption as its name", 3, "Other",
          display::key::Escape, defaultText + u"4", false},
+        {"an unsaved change is not committed with the name", 1, "Desk", display::key::Return,
+         u"Desk", false, true},
+        {"a switch on the keyboard during the edit", 1, "Desk", display::key::Return, u"Desk",
+         false, false, 4},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        store.currentProfile = saved.currentProfile = static_cast<std::uint8_t>(row.profile);
-        setName(store.profiles[1], u"Work");
         setName(saved.profiles[1], u"Work");
+        saved.currentProfile = static_cast<std::uint8_t>(row.profile);
+        store = saved;
+        const std::u16string savedBefore = nameOf(saved.profiles[row.profile]);
+        if (row.otherChange) {
+            store.profiles[row.profile].activeEffect = EffectCode::BREATH;
+        }
         page.refreshButtons();
         asked.clear();
         keyboard.requests.clear();
+        keyboard.state.currentProfile = 0;
         main.log.clear();
         fs::remove_all(work / "profiles");
         fs::create_directories(work / "profiles");
-        if (row.typed.empty()) {
-            clickAction(CProfileDlg::ACTION_RENAME);
-            ASSERT_NE(page.editor(), nullptr);
-            h.key(display::key::Delete);
-            h.key(display::key::Return);
-            h.pump();
-        } else {
-            rename(row.typed, row.endKey);
+        clickAction(CProfileDlg::ACTION_RENAME);
+        ASSERT_NE(page.editor(), nullptr);
+        if (row.switchTo >= 0) {
+            // As the main window does when the keyboard reports a switch.
+            store.currentProfile = saved.currentProfile = static_cast<std::uint8_t>(row.switchTo);
+            page.refreshButtons();
         }
+        if (row.typed.empty()) {
+            h.key(display::key::Delete);
+        } else {
+            h.type(row.typed);
+        }
+        h.key(row.endKey);
+        h.pump();
         EXPECT_EQ(page.editor(), nullptr) << "the editor closes either way";
         const ProfileRecord& record = store.profiles[row.profile];
         EXPECT_EQ(nameOf(record), row.expected);
         EXPECT_EQ(page.profileButtons[row.profile].GetText(), row.expected);
-        EXPECT_TRUE(store == saved) << "a rename is never an unsaved change";
         const bool changed = !row.refused && row.expected != u"Work";
+        const bool committed = changed && !row.otherChange;
+        // A rename that lasts is no unsaved change; one that waits for the save is.
+        EXPECT_EQ(store == saved, !row.otherChange);
+        EXPECT_EQ(nameOf(saved.profiles[row.profile]), committed ? row.expected : savedBefore);
         ProfileRecord onDisk{};
         readProfileFile(profileFilePath(work / "profiles", row.profile), onDisk);
         EXPECT_EQ(nameOf(onDisk), changed ? row.expected : u"");
-        const auto& kept = keyboard.state.profiles[row.profile];
-        EXPECT_EQ(kept.named, changed);
+        const auto& live = keyboard.state.profiles[row.profile];
+        EXPECT_EQ(live.named, changed);
+        EXPECT_EQ(keyboard.state.committed[row.profile].named, committed)
+            << "the name lasts a power cycle only when committed";
+        EXPECT_EQ(keyboard.state.currentProfile, 0) << "the keyboard runs the profile it ran";
+        if (row.switchTo >= 0) {
+            EXPECT_FALSE(keyboard.state.profiles[row.switchTo].named);
+            EXPECT_NE(nameOf(store.profiles[row.switchTo]), row.expected);
+        }
         if (changed) {
             std::u16string onKeyboard(16, u'\0');
-            std::memcpy(onKeyboard.data(), kept.name.data(), kept.name.size());
+            std::memcpy(onKeyboard.data(), live.name.data(), live.name.size());
             EXPECT_EQ(onKeyboard.substr(0, row.expected.size()), row.expected);
             EXPECT_EQ(main.count(WM_PROFILE_CHANGED), 1);
         } else {
@@ -216,8 +248,27 @@ TEST_F(ProfilePageTest, RenamingKeepsTheNameEverywhereOrRefusesIt) {
             EXPECT_EQ(asked[0].key, u"NAME_ERROR_WARN");
             EXPECT_FALSE(asked[0].overlay);
         }
-        keyboard.state.profiles[row.profile].named = false;
+        for (auto* profiles : {&keyboard.state.profiles, &keyboard.state.committed}) {
+            for (auto& profile : *profiles) {
+                profile.named = false;
+            }
+        }
     }
+}
+
+TEST_F(ProfilePageTest, ARenameTheDiskRefusesIsNamedAndStaysUnsaved) {
+    std::vector<std::string> problems;
+    page.tellProblem = [&](const std::string& text) { problems.push_back(text); };
+    std::ofstream(work / "blocker") << "a file where a folder belongs";
+    page.profileBase = work / "blocker" / "profiles";
+    rename("Desk");
+    EXPECT_EQ(nameOf(store.profiles[1]), u"Desk");
+    EXPECT_EQ(nameOf(saved.profiles[1]), u"Work") << "closing must ask about the name";
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(profileFilePath(page.profileBase, 1).string() + ": " +
+                               std::make_error_code(std::errc::not_a_directory).message()),
+              std::string::npos)
+        << problems[0];
 }
 
 // The editor stands in for the current profile's button, which is checked: it keeps that look,
@@ -271,24 +322,45 @@ TEST_F(ProfilePageTest, ExportWritesACopyNamedAfterTheFile) {
     EXPECT_TRUE(told().empty());
 }
 
-TEST_F(ProfilePageTest, ImportReplacesTheCurrentProfileAndAsksForItsSave) {
-    std::vector<std::string> refusals;
-    page.refuseImport = [&](const std::string& text) { refusals.push_back(text); };
+// The bytes of a whole profile file for the record, as an export writes them.
+std::string profileFileBytes(const fs::path& scratch, const ProfileRecord& record) {
+    const fs::path path = scratch / "whole.Prf";
+    fs::remove(path);
+    EXPECT_TRUE(writeProfileFile(path, record));
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(ProfilePageTest, ImportTakesOnlyASoundFileAndAsksForItsSave) {
+    std::vector<std::string> problems;
+    page.tellProblem = [&](const std::string& text) { problems.push_back(text); };
+    ProfileRecord imported = store.profiles[0];
+    imported.shownEffect = imported.activeEffect = EffectCode::RIPPLE;
+    setName(imported, u"Imported");
+    const std::string whole = profileFileBytes(work, imported);
+    setName(imported, u"ABCDEFGHIJKLMNO\U0001F3B9tail");
+    const std::string longName = profileFileBytes(work, imported);
+    const std::string withoutEffect = "[NAME]\r\nPROFILE_NAME=Imported\r\n";
     const struct Row {
         const char* what;
         std::optional<std::string> content; // none: no such file
-        bool refused;
-        std::u16string name; // of the profile afterwards
+        std::u16string name;                // of the profile afterwards; "Work": refused
+        std::string problem;                // what the refusal names
     } rows[] = {
-        {"a file without an effect", "[NAME]\r\nPROFILE_NAME=Imported\r\n", false, u"Imported"},
-        {"a file that is not there", std::nullopt, true, u"Work"},
-        {"a file that is no profile file", std::string("\x89PNG\r\n\x1a\n\0\0junk", 14), true,
-         u"Work"},
+        {"a whole profile file", whole, u"Imported", ""},
+        {"a long name is cut to sixteen units, never inside a pair", longName, u"ABCDEFGHIJKLMNO",
+         ""},
+        {"a file without an effect", withoutEffect, u"Work", "[EFFECT] SELECT_EFFECT: missing"},
+        {"a file cut short", whole.substr(0, whole.size() / 2), u"Work", "[EFFECT] "},
+        {"a file that is not there", std::nullopt, u"Work", "does not exist"},
+        {"a file that is no profile file", std::string("\x89PNG\r\n\x1a\n\0\0junk", 14), u"Work",
+         "missing"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        const bool refused = !row.problem.empty();
         main.log.clear();
-        refusals.clear();
+        problems.clear();
         setName(store.profiles[1], u"Work");
         store.profiles[1].shownEffect = store.profiles[1].activeEffect = EffectCode::BREATH;
         fs::remove(profileFilePath(work / "profiles", 1));
@@ -302,23 +374,115 @@ TEST_F(ProfilePageTest, ImportReplacesTheCurrentProfileAndAsksForItsSave) {
         EXPECT_EQ(FileDialogScript::requests().back().kind,
                   filedialogs::FileDialogRequest::Kind::Open);
         EXPECT_EQ(nameOf(store.profiles[1]), row.name);
-        const EffectCode expected = row.refused ? EffectCode::BREATH : EffectCode::CUSTOMIZE;
+        const EffectCode expected = refused ? EffectCode::BREATH : EffectCode::RIPPLE;
         EXPECT_EQ(store.profiles[1].shownEffect, expected);
         EXPECT_EQ(store.profiles[1].activeEffect, expected);
-        EXPECT_EQ(fs::exists(profileFilePath(work / "profiles", 1)), !row.refused);
+        EXPECT_EQ(fs::exists(profileFilePath(work / "profiles", 1)), !refused);
         using P = std::pair<ui::MessageId, ui::LParam>;
-        if (row.refused) {
-            ASSERT_EQ(refusals.size(), 1u);
-            EXPECT_NE(refusals[0].find(file.string()), std::string::npos);
+        if (refused) {
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_NE(problems[0].find(file.string()), std::string::npos) << problems[0];
+            EXPECT_NE(problems[0].find(row.problem), std::string::npos) << problems[0];
             EXPECT_TRUE(told().empty());
         } else {
-            EXPECT_TRUE(refusals.empty());
+            EXPECT_TRUE(problems.empty());
             ProfileRecord slot{};
             readProfileFile(profileFilePath(work / "profiles", 1), slot);
             EXPECT_EQ(nameOf(slot), row.name);
             EXPECT_EQ(told(), (std::vector<P>{{WM_PROFILE_CHANGED, 1}, {WM_SAVE_TO_DEVICE, 1}}));
         }
     }
+}
+
+TEST_F(ProfilePageTest, ImportLandsOnTheProfileItBeganOnOrChangesNothing) {
+    std::vector<std::string> problems;
+    page.tellProblem = [&](const std::string& text) { problems.push_back(text); };
+    ProfileRecord imported = store.profiles[0];
+    imported.shownEffect = imported.activeEffect = EffectCode::RIPPLE;
+    setName(imported, u"Imported");
+    const fs::path file = work / "desktop" / "In.Prf";
+    std::ofstream(file, std::ios::binary) << profileFileBytes(work, imported);
+    const struct Row {
+        const char* what;
+        bool slotWritable;
+        int switchTo; // the keyboard switches to this profile while the dialog is open
+    } rows[] = {
+        {"the keyboard switches while the dialog is open", true, 4},
+        {"the profile's own file cannot be written", false, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        main.log.clear();
+        problems.clear();
+        store.currentProfile = 1;
+        setName(store.profiles[1], u"Work");
+        store.profiles[1].shownEffect = store.profiles[1].activeEffect = EffectCode::BREATH;
+        const ProfileStore before = store;
+        const fs::path blocker = work / "blocker";
+        std::ofstream(blocker) << "a file where a folder belongs";
+        page.profileBase = row.slotWritable ? work / "profiles" : blocker / "profiles";
+        page.runDialog = [&](const filedialogs::FileDialogRequest&) {
+            if (row.switchTo >= 0) {
+                store.currentProfile = static_cast<std::uint8_t>(row.switchTo);
+                page.refreshButtons();
+            }
+            return std::optional<fs::path>(file);
+        };
+        clickAction(CProfileDlg::ACTION_IMPORT);
+        using P = std::pair<ui::MessageId, ui::LParam>;
+        if (row.slotWritable) {
+            EXPECT_EQ(nameOf(store.profiles[1]), u"Imported");
+            EXPECT_EQ(store.profiles[1].activeEffect, EffectCode::RIPPLE);
+            EXPECT_TRUE(store.profiles[4] == before.profiles[4]);
+            EXPECT_EQ(store.currentProfile, 1) << "the imported profile is the one shown";
+            EXPECT_TRUE(page.profileButtons[1].GetChecked());
+            EXPECT_EQ(told(), (std::vector<P>{{WM_PROFILE_CHANGED, 1}, {WM_SAVE_TO_DEVICE, 1}}));
+            EXPECT_TRUE(problems.empty());
+        } else {
+            EXPECT_TRUE(store == before) << "nothing changes";
+            EXPECT_TRUE(told().empty());
+            ASSERT_EQ(problems.size(), 1u);
+            const fs::path slot = profileFilePath(page.profileBase, 1);
+            EXPECT_NE(problems[0].find(slot.string() + ": " +
+                                       std::make_error_code(std::errc::not_a_directory).message()),
+                      std::string::npos)
+                << problems[0];
+        }
+    }
+}
+
+TEST_F(ProfilePageTest, ExportProposesAFileNameAndSaysWhenItCannotWrite) {
+    std::vector<std::string> problems;
+    page.tellProblem = [&](const std::string& text) { problems.push_back(text); };
+    EXPECT_EQ(CProfileDlg::exportFileName(u"a:b/c*d?\"e<f>g|h\\i"), "a_b_c_d__e_f_g_h_i");
+    const std::string proposed = CProfileDlg::exportFileName(std::u16string(1000, u'\u00E9'));
+    EXPECT_LE(proposed.size() + 4, 255u) << "with .Prf it must fit a file name";
+    EXPECT_EQ(proposed, os::utf16ToUtf8(std::u16string(proposed.size() / 2, u'\u00E9')))
+        << "cut at a character boundary";
+
+    // A name far too long for a file: the dialog gets one that fits, and the file is written.
+    setName(store.profiles[1], std::u16string(259, u'n'));
+    page.refreshButtons();
+    fs::path proposedPath;
+    page.runDialog = [&](const filedialogs::FileDialogRequest& request) {
+        proposedPath = work / "desktop" / (request.proposedName + ".Prf");
+        return std::optional<fs::path>(proposedPath);
+    };
+    clickAction(CProfileDlg::ACTION_EXPORT);
+    EXPECT_TRUE(fs::exists(proposedPath));
+    EXPECT_TRUE(problems.empty());
+
+    const fs::path tooLong = work / "desktop" / (std::string(300, 'x') + ".Prf");
+    page.runDialog = [&](const filedialogs::FileDialogRequest&) {
+        return std::optional<fs::path>(tooLong);
+    };
+    clickAction(CProfileDlg::ACTION_EXPORT);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(tooLong.string() + ": " +
+                               std::make_error_code(std::errc::filename_too_long).message()),
+              std::string::npos)
+        << problems[0];
+    EXPECT_TRUE(told().empty());
 }
 
 TEST_F(ProfilePageTest, ResetAsksOverTheOverlayAndOnlyAConfirmationResets) {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <functional>
 #include <memory>
 #include <random>
@@ -280,6 +282,28 @@ TEST_F(DeviceSessionTest, SavingOneProfileTouchesOnlyThatProfile) {
         EXPECT_NE(std::find(shown.begin(), shown.end(), mark), shown.end()) << mark;
     }
     EXPECT_LE(shown.back(), 100);
+}
+
+TEST_F(DeviceSessionTest, ASaveWhoseDiskCopyFailedWritesTheKeyboardButStaysUnsaved) {
+    store = testing::distinctStore(keyMap());
+    const ProfileStore savedBefore = saved;
+    DeviceSession session = makeSession(keyboard);
+    session.setUpArrival();
+    session.setBusy(false);
+    const struct Row {
+        const char* what;
+        bool currentOnly;
+    } rows[] = {{"all profiles", false}, {"the current profile", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::optional<int> only =
+            row.currentOnly ? std::optional<int>(store.currentProfile) : std::nullopt;
+        EXPECT_EQ(session.saveToKeyboard(only, false), 0);
+        EXPECT_TRUE(saved == savedBefore) << "closing must still ask";
+        EXPECT_EQ(keyboard.state.committed, keyboard.state.profiles);
+        EXPECT_EQ(keyboard.state.currentProfile, store.currentProfile);
+        EXPECT_EQ(session.deviceProfile(), store.currentProfile);
+    }
 }
 
 TEST_F(DeviceSessionTest, SavingWithoutKeyboardStillCopiesAndShowsProgress) {

@@ -8,6 +8,7 @@
 #include "TestFolders.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -105,6 +106,8 @@ TEST(FirmwarePackage, FailuresShowTheirMessage) {
     Bytes tooLong = good;
     editHeader(tooLong, [](PackageHeader& h) { h.Images[0].FirmwareLength += 1; });
     fs::create_directories(folder / "dir");
+    // A pipe with no writer would hold an ordinary open for ever.
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
 
     struct Case {
         std::string name;
@@ -123,6 +126,7 @@ TEST(FirmwarePackage, FailuresShowTheirMessage) {
         {"no marker", noMarker, PackageStatus::NoMarker, noInfo},
         {"block beyond the start", tooLong, PackageStatus::ShortBlock, cannotRead},
         {"dir", std::nullopt, PackageStatus::CannotReadHeader, cannotRead},
+        {"pipe", std::nullopt, PackageStatus::CannotReadHeader, cannotRead},
     };
     for (const auto& c : cases) {
         if (c.content) {

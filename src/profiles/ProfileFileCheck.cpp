@@ -1,8 +1,8 @@
-#include "apps/ctl/ProfileFileCheck.h"
+#include "profiles/ProfileFileCheck.h"
 
 #include "lighting/model/ProfileRecord.h"
-#include "platform/os/DurableFile.h"
 #include "platform/os/HexDigit.h"
+#include "platform/os/RegularFile.h"
 #include "platform/os/Utf16.h"
 #include "profiles/IniDocument.h"
 #include "profiles/IniFile.h"
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace lumetta::ctl {
+namespace lumetta {
 
 namespace {
 
@@ -116,7 +116,33 @@ Problem checkDocument(const IniDocument& document) {
 
 } // namespace
 
-std::optional<ProfileFileProblem> checkProfileFile(const fs::path& path) {
+bool profileValuesReadable(const IniDocument& document) {
+    if (const auto effect = document.find(u"EFFECT", u"SELECT_EFFECT")) {
+        const std::string text = os::utf16ToUtf8(*effect);
+        std::int32_t code = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+            return false;
+        }
+    }
+    auto layer = std::make_unique<LayerRecord>();
+    std::span<std::uint8_t> layerBytes(reinterpret_cast<std::uint8_t*>(layer.get()),
+                                       sizeof(LayerRecord));
+    SystemStatusRecord status{};
+    const std::pair<std::u16string_view, std::span<std::uint8_t>> blocks[] = {
+        {u"BASE_LAYER", layerBytes},
+        {u"MULTILAYER", layerBytes},
+        {u"SYSTEM_STATUS", std::span(reinterpret_cast<std::uint8_t*>(&status), sizeof status)},
+    };
+    for (const auto& [key, bytes] : blocks) {
+        if (document.find(u"EFFECT", key) && readStruct(document, u"EFFECT", key, bytes)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<ProfileFileProblem> checkProfileFile(const fs::path& path, IniDocument* document) {
     const os::FileContent content = os::readFileLimited(path, IniFile::MAX_FILE_BYTES);
     switch (content.status) {
     case os::FileContent::Status::Ok:
@@ -129,15 +155,19 @@ std::optional<ProfileFileProblem> checkProfileFile(const fs::path& path) {
                                       std::to_string(IniFile::MAX_FILE_BYTES / (1024 * 1024)) +
                                       " MiB)"};
     case os::FileContent::Status::Failed:
-        break;
-    }
-    if (content.status == os::FileContent::Status::Failed) {
-        return ProfileFileProblem{{}, "cannot be read"};
+        return ProfileFileProblem{{}, "cannot be read (" + content.error.message() + ")"};
     }
     if (content.bytes.empty()) {
         return ProfileFileProblem{{}, "is empty"};
     }
-    return checkDocument(IniDocument::fromBytes(content.bytes));
+    IniDocument read = IniDocument::fromBytes(content.bytes);
+    if (Problem problem = checkDocument(read)) {
+        return problem;
+    }
+    if (document) {
+        *document = std::move(read);
+    }
+    return std::nullopt;
 }
 
 std::string describeProblem(const fs::path& path, const ProfileFileProblem& problem) {
@@ -148,4 +178,4 @@ std::string describeProblem(const fs::path& path, const ProfileFileProblem& prob
     return text + problem.what;
 }
 
-} // namespace lumetta::ctl
+} // namespace lumetta
