@@ -8,6 +8,7 @@
 #include "shell/startup/SkinBitmaps.h"
 #include "shell/window/CConfigDlg.h"
 #include "skin/files/SkinStore.h"
+#include "skin/resources/ProgramIdentity.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     const gfx::TextWarmUp textWarmUp;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     ui::Desktop desktop(display::openDisplay());
+    desktop.setApplicationIdentity("lumetta", DESKTOP_CLASS, programIconPictures());
     std::optional<ConfiguratorStartup> startup = startConfigurator(arguments, [&desktop] {
         const gfx::Size screen = desktop.screenSize();
         return std::pair<int, int>(screen.width, screen.height);

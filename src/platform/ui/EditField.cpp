@@ -1,5 +1,6 @@
 #include "platform/ui/EditField.h"
 
+#include "platform/display/DisplayBackend.h"
 #include "platform/gfx/Painter.h"
 #include "platform/gfx/Text.h"
 #include "platform/os/Utf8.h"
@@ -21,6 +22,36 @@ constexpr gfx::TextFormat kLineFormat = gfx::TextFormat::Left | gfx::TextFormat:
 
 bool isWordChar(char32_t c) {
     return c != U' ' && c != U'\t';
+}
+
+bool isControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
+int utf16Units(char32_t c) {
+    return c >= 0x10000 ? 2 : 1;
+}
+
+int utf16Length(const std::u32string& text) {
+    int n = 0;
+    for (char32_t c : text) {
+        n += utf16Units(c);
+    }
+    return n;
+}
+
+// What a paste may type: the first line, without control characters.
+std::u32string pastedLine(const std::string& utf8) {
+    std::u32string out;
+    for (char32_t c : os::utf8ToCodePoints(utf8)) {
+        if (c == U'\n' || c == U'\r') {
+            break;
+        }
+        if (!isControl(c)) {
+            out.push_back(c);
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -149,11 +180,17 @@ void EditField::eraseSelection() {
 
 bool EditField::insert(std::u32string chars) {
     auto [from, to] = selection();
-    int room = maxLength_ > 0 ? maxLength_ - (length() - (to - from)) : int(chars.size());
-    room = std::max(room, 0);
-    bool cut = int(chars.size()) > room;
-    if (cut) {
-        chars.resize(std::size_t(room));
+    bool cut = false;
+    if (maxLength_ > 0) {
+        const std::u32string selected = text_.substr(std::size_t(from), std::size_t(to - from));
+        int room = maxLength_ - (utf16Length(text_) - utf16Length(selected));
+        std::size_t fits = 0;
+        while (fits < chars.size() && utf16Units(chars[fits]) <= room) {
+            room -= utf16Units(chars[fits]);
+            ++fits;
+        }
+        cut = fits < chars.size();
+        chars.resize(fits);
     }
     bool changed = !chars.empty() || from != to;
     if (changed) {
@@ -165,6 +202,58 @@ bool EditField::insert(std::u32string chars) {
         notifyParent(notify::EditMaxText);
     }
     return changed;
+}
+
+bool EditField::acceptsTyped(char32_t ch) const {
+    if (isControl(ch)) {
+        return false;
+    }
+    if (style_.digitsOnly && (ch < U'0' || ch > U'9')) {
+        return false;
+    }
+    return !filter_ || filter_(ch);
+}
+
+void EditField::copy() {
+    auto [from, to] = selection();
+    if (from == to || desktop() == nullptr) {
+        return;
+    }
+    desktop()->backend().setClipboardText(
+        os::codePointsToUtf8(text_.substr(std::size_t(from), std::size_t(to - from))));
+}
+
+void EditField::cut() {
+    auto [from, to] = selection();
+    if (from == to) {
+        return;
+    }
+    copy();
+    eraseSelection();
+    textChanged();
+}
+
+void EditField::paste() {
+    if (desktop() == nullptr) {
+        return;
+    }
+    bool changed = false;
+    // One character at a time, as typing would bring them: a filter judges each against the
+    // text the characters before it made.
+    for (char32_t ch : pastedLine(desktop()->backend().clipboardText())) {
+        if (!acceptsTyped(ch)) {
+            continue;
+        }
+        const bool inserted = insert(std::u32string(1, ch));
+        changed = changed || inserted;
+        utf8_ = os::codePointsToUtf8(text_);
+        if (!inserted) {
+            break; // full
+        }
+    }
+    if (changed) {
+        textChanged();
+    }
 }
 
 void EditField::moveCaret(int to, bool extend) {
@@ -315,7 +404,18 @@ void EditField::onKeyDown(int key, bool) {
     case display::key::End:
         moveCaret(length(), shift);
         return;
+    case display::key::Insert:
+        if (control) {
+            copy();
+        } else if (shift) {
+            paste();
+        }
+        return;
     case display::key::Delete:
+        if (shift && caret_ != anchor_) {
+            cut();
+            return;
+        }
         if (caret_ == anchor_) {
             if (caret_ >= length()) {
                 return;
@@ -346,10 +446,19 @@ void EditField::onChar(char32_t ch) {
         textChanged();
         return;
     }
-    if (ch < 0x20 || ch == 0x7F) {
+    if (ch == 3) { // Control+C
+        copy();
         return;
     }
-    if (style_.digitsOnly && (ch < U'0' || ch > U'9')) {
+    if (ch == 22) { // Control+V
+        paste();
+        return;
+    }
+    if (ch == 24) { // Control+X
+        cut();
+        return;
+    }
+    if (!acceptsTyped(ch)) {
         return;
     }
     if (insert(std::u32string(1, ch))) {
