@@ -190,7 +190,7 @@ TEST(Window, RolesFindWindowsAndTheProgramsIconsAndClassReachEveryTopLevelWindow
         icons.emplace_back(side, side);
         icons.back().fill(0xFF2040A0);
     }
-    h.desktop().setApplicationIdentity("program", "org.example.Program", icons);
+    h.desktop().setApplicationIdentity("program", "org.example.Program", std::move(icons));
     Recorder main, question, own, menu;
     main.setRole("Main_Identity"); // before creation, as dialogs do
     main.createTop(Rect::fromSize(0, 0, 200, 100), "Program");
