@@ -226,6 +226,8 @@ void BuiltInFileDialog::showFolder(const std::filesystem::path& folder) {
     list_->setEntries(listFolder(folder_, request_.filters));
     setItemText(kFolderId, folder_.string());
     offerName(name);
+    // Typing and Enter go on to the name, whichever control led here.
+    field_->setFocus();
 }
 
 void BuiltInFileDialog::onCommand(int id, int code, ui::WindowHandle control) {
@@ -245,6 +247,7 @@ void BuiltInFileDialog::onCommand(int id, int code, ui::WindowHandle control) {
             return;
         }
         offerName(entry.name);
+        field_->setFocus();
         if (code == FileList::kOpened) {
             onOk();
         }

@@ -177,7 +177,7 @@ TEST_F(FileDialogTest, BuiltInDialogListsFoldersAndItsFilesToChooseFrom) {
     EXPECT_EQ(shown, top) << "folders first, then the files of its types, hidden ones left out";
     EXPECT_EQ(inside, (Entries{{"inner.Prf", false}}));
     EXPECT_EQ(insideFolder, tmp.path() / "Sub");
-    EXPECT_EQ(insideField, (tmp.path() / "Sub" / "*.Prf").string());
+    EXPECT_EQ(insideField, (tmp.path() / "Sub").string() + "/");
     EXPECT_EQ(back, top);
     EXPECT_EQ(picked, (tmp.path() / "b.Prf").string());
 }
