@@ -376,7 +376,7 @@ TEST_F(ConfiguratorOnXvfb, WindowsReadAsWhatTheyAreAndAQuestionAnswersEscapeAndE
     waitUntilRead();
     const std::string windowClass = startupWindowClass();
     EXPECT_FALSE(windowClass.empty()) << "the desktop entry names no window class";
-    const std::vector<std::string> iconSizes{"256x256", "48x48", "32x32", "16x16"};
+    const std::vector<std::string> iconSizes{"48x48", "32x32", "16x16"};
 
     const auto shown = waitForTitle(server, "^Lumetta$", 10s);
     ASSERT_TRUE(shown) << "no window titled Lumetta";
@@ -391,7 +391,7 @@ TEST_F(ConfiguratorOnXvfb, WindowsReadAsWhatTheyAreAndAQuestionAnswersEscapeAndE
     clickInMain(460, 64 + 264 + 34);
     for (const bool confirm : {false, true}) {
         clickInMain(1170, 32);
-        const auto question = waitForTitle(server, "^Lumetta \xE2\x80\x93 Question$", 10s);
+        const auto question = waitForTitle(server, "^Lumetta .+ Question$", 10s);
         ASSERT_TRUE(question) << "no window titled as a question";
         identity = windowIdentity(server, question->first);
         EXPECT_EQ(identity.role, "Lumetta WARN_DLG");

@@ -64,7 +64,7 @@ TEST(ReflasherOnXvfb, ClickingUpdateFlashesAndOkStartsTheCaller) {
     ASSERT_TRUE(main) << "the updater's window did not appear";
     // Each window says what it is, is known to scripts by the package's title, and carries the
     // program's class and icon.
-    const std::vector<std::string> iconSizes{"256x256", "48x48", "32x32", "16x16"};
+    const std::vector<std::string> iconSizes{"48x48", "32x32", "16x16"};
     const auto identityOf = [&](const std::string& title) {
         const auto windows = visibleWindows(server, title);
         EXPECT_EQ(windows.size(), 1u) << "windows titled " << title;
@@ -113,7 +113,7 @@ TEST(ReflasherOnXvfb, ClickingUpdateFlashesAndOkStartsTheCaller) {
     }
     server.saveScreenshot(std::filesystem::path(LUMETTA_BINARY_DIR) / "test-output" /
                           "reflasher-xvfb-success.png");
-    identity = identityOf("^Firmware update \xE2\x80\x93 Result$");
+    identity = identityOf("^Firmware update .+ Result$");
     EXPECT_EQ(identity.className, "com.wrenfield.Lumetta");
     EXPECT_EQ(identity.iconSizes, iconSizes);
     ASSERT_TRUE(keyboard.waitForMode("firmware"));

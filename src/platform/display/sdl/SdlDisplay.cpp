@@ -110,6 +110,8 @@ void setHints() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 }
 
+constexpr int kLargestIcon = 128;
+
 // Straight (not premultiplied) ARGB, the form window icons are given in.
 SDL_Surface* straightCopy(const gfx::Surface& picture) {
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, picture.width(), picture.height(), 32,
@@ -486,7 +488,9 @@ void SdlDisplay::setWindowIcons(NativeWindowId window, const std::vector<gfx::Su
     }
     std::vector<unsigned long> data;
     for (const gfx::Surface& icon : icons) {
-        if (icon.empty()) {
+        // Pictures up to 128 pixels keep the property within one ordinary request (256 KiB);
+        // desktops draw no larger icons for a window.
+        if (icon.empty() || icon.width() > kLargestIcon || icon.height() > kLargestIcon) {
             continue;
         }
         data.push_back(static_cast<unsigned long>(icon.width()));
