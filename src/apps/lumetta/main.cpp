@@ -10,6 +10,7 @@
 #include "shell/startup/SkinCheck.h"
 #include "shell/window/CConfigDlg.h"
 #include "skin/files/SkinStore.h"
+#include "skin/resources/ProgramIdentity.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     ui::Desktop desktop(std::move(backend));
+    desktop.setApplicationIdentity("lumetta", DESKTOP_CLASS, programIconPictures());
     std::optional<ConfiguratorStartup> startup = startConfigurator(arguments, [&desktop] {
         const gfx::Size screen = desktop.screenSize();
         return std::pair<int, int>(screen.width, screen.height);

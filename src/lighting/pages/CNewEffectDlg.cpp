@@ -1,6 +1,7 @@
 #include "lighting/pages/CNewEffectDlg.h"
 
 #include "lighting/pages/CheckListLooks.h"
+#include "platform/display/Key.h"
 #include "platform/ui/DialogTemplate.h"
 #include "skin/files/FunctionDisplayName.h"
 #include "skin/files/SkinLookup.h"
@@ -49,7 +50,9 @@ CNewEffectDlg::CNewEffectDlg() {
 
 bool CNewEffectDlg::onInitDialog() {
     checks_ = NewEffectChecks(newEffectChoices(layer, layerMode));
-    setTitle("Lumetta WARN_DLG");
+    setTitle("Lumetta – New effect");
+    // The main window closes its secondary windows by this role when it ends.
+    setRole("Lumetta WARN_DLG");
     CBaseDlg::onInitDialog();
     centerOn(owner() ? owner() : parent());
     return true;
@@ -99,6 +102,17 @@ void CNewEffectDlg::CreateControls() {
 }
 
 void CNewEffectDlg::DrawSkin(gfx::Painter&) {}
+
+void CNewEffectDlg::AnswerKey(int key) {
+    if (!isRunningModal()) {
+        return;
+    }
+    if (key == display::key::Return && newButton.exists() && newButton.isEnabled()) {
+        onOk();
+    } else if (key == display::key::Escape) {
+        onCancel();
+    }
+}
 
 void CNewEffectDlg::onCommand(int id, int code, ui::WindowHandle sender) {
     if (newButton.exists() && sender == newButton.handle()) {

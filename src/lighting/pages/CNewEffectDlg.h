@@ -40,6 +40,7 @@ protected:
     ui::LResult windowProc(ui::MessageId id, ui::WParam wParam, ui::LParam lParam) override;
     void onOk() override { endDialog(END_NEW); }
     void onCancel() override { endDialog(END_CANCEL); }
+    void AnswerKey(int key) override;
 
 private:
     NewEffectChecks checks_{{}};

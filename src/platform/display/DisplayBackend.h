@@ -46,6 +46,14 @@ public:
     // May reach the display the first time it is asked.
     virtual DisplayCapabilities capabilities() = 0;
     virtual gfx::Size screenSize() const = 0;
+    // The part of the screen that windows may use, without the desktop's panels and docks.
+    virtual gfx::Rect workArea() {
+        const gfx::Size s = screenSize();
+        return gfx::Rect::fromSize(0, 0, s.width, s.height);
+    }
+    // The program's name and class for the desktop, which groups its windows under the launcher
+    // of that class. Applies to windows created afterwards.
+    virtual void setApplicationClass(const std::string&, const std::string&) {}
     // The time events are stamped with and timers run on.
     virtual core::Clock& clock() { return core::Clock::steady(); }
 
@@ -78,7 +86,10 @@ public:
     virtual void setWindowShape(NativeWindowId, const gfx::Region*) {}
     // The window shows at the given constant alpha, and its pixels of the key colour not at all.
     virtual void setWindowAlpha(NativeWindowId, std::uint8_t, std::optional<gfx::SysColor>) {}
-    virtual void setWindowIcon(NativeWindowId, const gfx::Surface&) {}
+    // What the window is, for programs and scripts that look for it; never shown.
+    virtual void setWindowRole(NativeWindowId, const std::string&) {}
+    // The same picture at several sizes, for the desktop to choose from.
+    virtual void setWindowIcons(NativeWindowId, const std::vector<gfx::Surface>&) {}
 
     // --- pixels ---
     // The window's pixels, as large as the window. Valid until the window is sized or destroyed.
@@ -95,6 +106,9 @@ public:
     // coordinates) tells an input method where to show its candidates.
     virtual void startTextInput(NativeWindowId, const gfx::Rect&) {}
     virtual void stopTextInput() {}
+    // The desktop's clipboard as text (UTF-8); empty when it holds no text or there is none.
+    virtual std::string clipboardText() { return {}; }
+    virtual void setClipboardText(const std::string&) {}
     // Lets the window manager move the window with the mouse from where the pointer is now,
     // while the left button is held; the press that started it has already been reported.
     // False when the display cannot: the layer then moves the window itself.

@@ -1,6 +1,7 @@
 #include "platform/filedialogs/BuiltInFileDialog.h"
 
 #include "platform/filedialogs/CommandChooser.h"
+#include "platform/filedialogs/FolderListing.h"
 #include "platform/gfx/Painter.h"
 #include "platform/gfx/Text.h"
 #include "platform/os/XdgFolders.h"
@@ -19,7 +20,9 @@ namespace {
 
 constexpr int kCaptionHeight = ui::MessageBox::kCaptionHeight;
 constexpr int kMargin = 12;
-constexpr int kWidth = 480;
+constexpr int kWidth = 520;
+constexpr int kUpWidth = 64;
+constexpr int kListHeight = 8 * FileList::kRowHeight + 2;
 constexpr int kButtonWidth = 88;
 constexpr int kButtonHeight = 28;
 constexpr int kIdYes = 6;
@@ -152,6 +155,20 @@ std::optional<std::filesystem::path> BuiltInFileDialog::run(ui::Window* owner) {
 bool BuiltInFileDialog::onInitDialog() {
     int top = kCaptionHeight + kMargin;
     int inner = kWidth - 2 * kMargin;
+    auto folderLine = std::make_unique<ui::StaticText>();
+    folderLine->create(*this, gfx::Rect::fromSize(kMargin, top + 2, inner - kUpWidth - kMargin, 20),
+                       kFolderId);
+    adopt(std::move(folderLine));
+    auto up = std::make_unique<ui::PushButton>();
+    up->create(*this, gfx::Rect::fromSize(kWidth - kMargin - kUpWidth, top, kUpWidth, 24), kUpId,
+               "Up");
+    adopt(std::move(up));
+    top += 30;
+    auto list = std::make_unique<FileList>();
+    list->create(*this, gfx::Rect::fromSize(kMargin, top, inner, kListHeight), kListId);
+    list_ = list.get();
+    adopt(std::move(list));
+    top += kListHeight + kMargin;
     auto label = std::make_unique<ui::StaticText>();
     label->create(*this, gfx::Rect::fromSize(kMargin, top, inner, 20), 0, "File name:");
     adopt(std::move(label));
@@ -179,8 +196,17 @@ bool BuiltInFileDialog::onInitDialog() {
         std::error_code ec;
         folder = std::filesystem::current_path(ec);
     }
-    std::string name = offeredName(request_);
-    std::string start = folder.string();
+    folder_ = folder;
+    list_->setEntries(listFolder(folder_, request_.filters));
+    setItemText(kFolderId, folder_.string());
+    offerName(offeredName(request_));
+    centerOn(owner());
+    post(kFocusField);
+    return true;
+}
+
+void BuiltInFileDialog::offerName(const std::string& name) {
+    std::string start = folder_.string();
     if (!start.empty() && start.back() != '/') {
         start += '/';
     }
@@ -190,9 +216,44 @@ bool BuiltInFileDialog::onInitDialog() {
     int nameStart = characters(start);
     std::string stem = std::filesystem::path(name).stem().string();
     field_->setSelection(nameStart, nameStart + characters(stem));
-    centerOn(owner());
-    post(kFocusField);
-    return true;
+}
+
+void BuiltInFileDialog::showFolder(const std::filesystem::path& folder) {
+    const std::string typed = field_->text();
+    const std::size_t slash = typed.rfind('/');
+    const std::string name = slash == std::string::npos ? typed : typed.substr(slash + 1);
+    folder_ = folder;
+    list_->setEntries(listFolder(folder_, request_.filters));
+    setItemText(kFolderId, folder_.string());
+    offerName(name);
+    // Typing and Enter go on to the name, whichever control led here.
+    field_->setFocus();
+}
+
+void BuiltInFileDialog::onCommand(int id, int code, ui::WindowHandle control) {
+    if (id == kUpId && code == ui::notify::Clicked) {
+        const std::filesystem::path parent = folder_.parent_path();
+        if (!parent.empty() && parent != folder_) {
+            showFolder(parent);
+        }
+        return;
+    }
+    if (id == kListId && list_->selection() >= 0) {
+        const FolderEntry entry = list_->entries()[std::size_t(list_->selection())];
+        if (entry.folder) {
+            if (code == FileList::kOpened) {
+                showFolder(folder_ / entry.name);
+            }
+            return;
+        }
+        offerName(entry.name);
+        field_->setFocus();
+        if (code == FileList::kOpened) {
+            onOk();
+        }
+        return;
+    }
+    ui::Dialog::onCommand(id, code, control);
 }
 
 ui::LResult BuiltInFileDialog::windowProc(ui::MessageId id, ui::WParam wParam, ui::LParam lParam) {
@@ -224,8 +285,8 @@ std::optional<std::filesystem::path> BuiltInFileDialog::check(const std::string&
     }
     std::error_code ec;
     if (path.is_relative()) {
-        path =
-            (request_.folder.empty() ? std::filesystem::current_path(ec) : request_.folder) / path;
+        // Relative to the folder the dialog shows, where the user has gone to.
+        path = folder_ / path;
     }
     if (std::filesystem::is_directory(path, ec)) {
         ui::messageBox(this, path.string() + "\nis a folder. Enter the name of a file.", title());

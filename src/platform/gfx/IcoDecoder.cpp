@@ -83,3 +83,30 @@ LoadedPicture decodeIco(Bytes bytes, const PictureLimits& limits) {
 }
 
 } // namespace lumetta::gfx::detail
+
+namespace lumetta::gfx {
+
+std::vector<Surface> loadIconPictures(std::span<const std::uint8_t> bytes,
+                                      const PictureLimits& limits) {
+    detail::ByteReader r(bytes);
+    if (bytes.size() < 6 || r.u16(0) != 0 || r.u16(2) != 1) {
+        return {};
+    }
+    std::vector<detail::IconEntry> entries = detail::readDirectory(r);
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return a.width != b.width ? a.width > b.width : a.bitCount > b.bitCount;
+    });
+    std::vector<Surface> out;
+    for (const detail::IconEntry& e : entries) {
+        if (!out.empty() && out.back().width() == e.width) {
+            continue;
+        }
+        LoadedPicture p = detail::decodeEntry(bytes, e, limits);
+        if (p.ok() && !p.surface.empty()) {
+            out.push_back(std::move(p.surface));
+        }
+    }
+    return out;
+}
+
+} // namespace lumetta::gfx

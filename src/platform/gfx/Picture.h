@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace lumetta::gfx {
 
@@ -39,6 +40,11 @@ struct LoadedPicture {
 // alpha are opaque.
 LoadedPicture loadPicture(std::span<const std::uint8_t> bytes, const PictureLimits& limits = {});
 LoadedPicture loadPictureFile(const std::filesystem::path& path, const PictureLimits& limits = {});
+
+// Every picture of an icon file that decodes, largest first, each size once: the sizes a
+// desktop chooses from. Empty for anything else.
+std::vector<Surface> loadIconPictures(std::span<const std::uint8_t> bytes,
+                                      const PictureLimits& limits = {});
 
 // The size loadPicture would give, read from the header of a PNG or JPEG without decoding it
 // (other formats are decoded); none when that header, or the other picture, does not read.

@@ -110,6 +110,29 @@ Window* Desktop::findWindow(const std::string& title) const {
     return nullptr;
 }
 
+Window* Desktop::findWindowByRole(const std::string& role) const {
+    auto all = topLevelWindows();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if ((*it)->role() == role) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+void Desktop::setApplicationIdentity(const std::string& name, const std::string& className,
+                                     std::vector<gfx::Surface> icons) {
+    backend_->setApplicationClass(name, className);
+    programIcons_ = std::move(icons);
+}
+
+void Desktop::applyIcons(Window& window) {
+    const std::vector<gfx::Surface>& icons = window.icons_.empty() ? programIcons_ : window.icons_;
+    if (!icons.empty() && !window.popup_) {
+        backend_->setWindowIcons(window.native_, icons);
+    }
+}
+
 Window* Desktop::windowAt(gfx::Point screen) const {
     auto all = topLevelWindows();
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
@@ -137,6 +160,10 @@ void Desktop::topLevelCreated(Window& window, const CreateParams& params) {
     window.native_ = backend_->createWindow(desc);
     if (window.native_ != 0) {
         byNative_[window.native_] = &window;
+        if (!window.role_.empty()) {
+            backend_->setWindowRole(window.native_, window.role_);
+        }
+        applyIcons(window);
     }
     stack_.push_back(window.handle());
 }

@@ -41,6 +41,14 @@ public:
     std::vector<Window*> topLevelWindows() const;
     // The highest top-level window with this title.
     Window* findWindow(const std::string& title) const;
+    // The highest top-level window with this role: how the program finds its own windows,
+    // whatever their titles say.
+    Window* findWindowByRole(const std::string& role) const;
+
+    // The program's name and class for the desktop, and the icons of every top-level window
+    // that has none of its own (the same picture at several sizes). Set before the first window.
+    void setApplicationIdentity(const std::string& name, const std::string& className,
+                                std::vector<gfx::Surface> icons);
     Window* windowFromHandle(WindowHandle handle) const;
     Window* windowFromNative(display::NativeWindowId native) const;
     // The deepest window under a screen point, as input would find it (disabled top-level
@@ -84,6 +92,7 @@ private:
     void minimizeTopLevel(Window& window);
     void restoreTopLevel(Window& window);
     void destroyOwned(Window& owner);
+    void applyIcons(Window& window);
     Window* enabledOwnedWindow(Window& owner) const;
 
     // The window rules.
@@ -99,6 +108,7 @@ private:
     std::unordered_map<std::uint64_t, Window*> byHandle_;
     std::unordered_map<display::NativeWindowId, Window*> byNative_;
     std::vector<WindowHandle> stack_; // top-level windows, bottom to top
+    std::vector<gfx::Surface> programIcons_;
     InputRouter input_;
     Compositor compositor_;
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/EditField.h"
 
+#include "platform/display/DisplayBackend.h"
 #include "platform/gfx/Painter.h"
 #include "platform/gfx/Text.h"
 #include "platform/os/Utf8.h"
@@ -22,6 +23,36 @@ constexpr gfx::TextFormat kLineFormat = gfx::TextFormat::Left | gfx::TextFormat:
 
 bool isWordChar(char32_t c) {
     return c != U' ' && c != U'\t';
+}
+
+bool isControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
+int utf16Units(char32_t c) {
+    return c >= 0x10000 ? 2 : 1;
+}
+
+int utf16Length(const std::u32string& text) {
+    int n = 0;
+    for (char32_t c : text) {
+        n += utf16Units(c);
+    }
+    return n;
+}
+
+// What a paste may type: the first line, without control characters.
+std::u32string pastedLine(const std::string& utf8) {
+    std::u32string out;
+    for (char32_t c : os::utf8ToCodePoints(utf8)) {
+        if (c == U'\n' || c == U'\r') {
+            break;
+        }
+        if (!isControl(c)) {
+            out.push_back(c);
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -150,31 +181,17 @@ void EditField::eraseSelection() {
 
 bool EditField::insert(std::u32string chars) {
     auto [from, to] = selection();
-    auto units = [this](std::u32string_view text) {
-        int n = int(text.size());
-        if (lengthInUtf16_) {
-            n +=
-                int(std::count_if(text.begin(), text.end(), [](char32_t c) { return c > 0xFFFF; }));
-        }
-        return n;
-    };
-    int room = std::numeric_limits<int>::max();
+    bool cut = false;
     if (maxLength_ > 0) {
-        const std::u32string_view all(text_);
-        room = maxLength_ -
-               (units(all) - units(all.substr(std::size_t(from), std::size_t(to - from))));
-        room = std::max(room, 0);
-    }
-    std::size_t kept = 0;
-    for (int used = 0; kept < chars.size(); ++kept) {
-        used += units(std::u32string_view(chars).substr(kept, 1));
-        if (used > room) {
-            break;
+        const std::u32string selected = text_.substr(std::size_t(from), std::size_t(to - from));
+        int room = maxLength_ - (utf16Length(text_) - utf16Length(selected));
+        std::size_t fits = 0;
+        while (fits < chars.size() && utf16Units(chars[fits]) <= room) {
+            room -= utf16Units(chars[fits]);
+            ++fits;
         }
-    }
-    bool cut = kept < chars.size();
-    if (cut) {
-        chars.resize(kept);
+        cut = fits < chars.size();
+        chars.resize(fits);
     }
     bool changed = !chars.empty() || from != to;
     if (changed) {
@@ -186,6 +203,58 @@ bool EditField::insert(std::u32string chars) {
         notifyParent(notify::EditMaxText);
     }
     return changed;
+}
+
+bool EditField::acceptsTyped(char32_t ch) const {
+    if (isControl(ch)) {
+        return false;
+    }
+    if (style_.digitsOnly && (ch < U'0' || ch > U'9')) {
+        return false;
+    }
+    return !filter_ || filter_(ch);
+}
+
+void EditField::copy() {
+    auto [from, to] = selection();
+    if (from == to || desktop() == nullptr) {
+        return;
+    }
+    desktop()->backend().setClipboardText(
+        os::codePointsToUtf8(text_.substr(std::size_t(from), std::size_t(to - from))));
+}
+
+void EditField::cut() {
+    auto [from, to] = selection();
+    if (from == to) {
+        return;
+    }
+    copy();
+    eraseSelection();
+    textChanged();
+}
+
+void EditField::paste() {
+    if (desktop() == nullptr) {
+        return;
+    }
+    bool changed = false;
+    // One character at a time, as typing would bring them: a filter judges each against the
+    // text the characters before it made.
+    for (char32_t ch : pastedLine(desktop()->backend().clipboardText())) {
+        if (!acceptsTyped(ch)) {
+            continue;
+        }
+        const bool inserted = insert(std::u32string(1, ch));
+        changed = changed || inserted;
+        utf8_ = os::codePointsToUtf8(text_);
+        if (!inserted) {
+            break; // full
+        }
+    }
+    if (changed) {
+        textChanged();
+    }
 }
 
 void EditField::moveCaret(int to, bool extend) {
@@ -336,7 +405,18 @@ void EditField::onKeyDown(int key, bool) {
     case display::key::End:
         moveCaret(length(), shift);
         return;
+    case display::key::Insert:
+        if (control) {
+            copy();
+        } else if (shift) {
+            paste();
+        }
+        return;
     case display::key::Delete:
+        if (shift && caret_ != anchor_) {
+            cut();
+            return;
+        }
         if (caret_ == anchor_) {
             if (caret_ >= length()) {
                 return;
@@ -367,10 +447,19 @@ void EditField::onChar(char32_t ch) {
         textChanged();
         return;
     }
-    if (ch < 0x20 || ch == 0x7F) {
+    if (ch == 3) { // Control+C
+        copy();
         return;
     }
-    if (style_.digitsOnly && (ch < U'0' || ch > U'9')) {
+    if (ch == 22) { // Control+V
+        paste();
+        return;
+    }
+    if (ch == 24) { // Control+X
+        cut();
+        return;
+    }
+    if (!acceptsTyped(ch)) {
         return;
     }
     if (insert(std::u32string(1, ch))) {

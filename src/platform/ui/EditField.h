@@ -3,6 +3,7 @@
 #include "platform/gfx/Font.h"
 #include "platform/ui/Window.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +14,12 @@ namespace lumetta::ui {
 // that keeps the caret in view, a maximum length and a digits-only style. It tells its parent
 // through msg::Command: notify::EditSetFocus and EditKillFocus when the focus comes and goes,
 // EditChange after every change of the text (typed or set), EditMaxText when typing was cut at
-// the maximum length. Positions count characters (code points); text is UTF-8 at the edges.
+// the maximum length. Positions count characters (code points); the maximum length counts UTF-16
+// units, as stored names do; text is UTF-8 at the edges.
+//
+// Copy, cut and paste go through the desktop's clipboard (Control+C, X and V, Control+Insert,
+// Shift+Insert, Shift+Delete). A paste is typing: it keeps the first line, drops control
+// characters and passes each character through the same filters as a typed one.
 struct EditStyle {
     bool digitsOnly = false;
     // Without the focus the selection is not shown unless this is false.
@@ -35,14 +41,16 @@ public:
     void setText(const std::string& utf8);
     std::string text() const;
     int length() const { return int(text_.size()); }
-    // 0: no limit. Text already longer stays as it is.
+    // In UTF-16 units (a character beyond the basic plane takes two, and one that does not fit
+    // whole is refused whole); 0: no limit. Text already longer stays as it is.
     void setMaxLength(int characters) { maxLength_ = characters; }
     int maxLength() const { return maxLength_; }
-    // Whether the maximum counts UTF-16 units (a character beyond the basic plane takes two) for
-    // texts stored that way; a character that does not fit whole is refused whole.
-    void setLengthInUtf16(bool utf16) { lengthInUtf16_ = utf16; }
     void setDigitsOnly(bool digitsOnly) { style_.digitsOnly = digitsOnly; }
     bool digitsOnly() const { return style_.digitsOnly; }
+    // Asked for every printable character typed or pasted, with the field as it is before the
+    // character goes in; false drops it.
+    using CharFilter = std::function<bool(char32_t)>;
+    void setCharFilter(CharFilter filter) { filter_ = std::move(filter); }
 
     // end -1 means the end of the text; start -1 removes the selection. The caret goes to end.
     void setSelection(int start, int end);
@@ -52,6 +60,9 @@ public:
     int caret() const { return caret_; }
     // Inserts as if typed (limits apply), replacing the selection.
     void replaceSelection(const std::string& utf8);
+    void copy();
+    void cut();
+    void paste();
 
     void setFont(const gfx::Font& font);
     const gfx::Font& font() const { return font_; }
@@ -85,6 +96,7 @@ protected:
 private:
     // Returns whether anything was inserted.
     bool insert(std::u32string chars);
+    bool acceptsTyped(char32_t ch) const;
     void eraseSelection();
     void moveCaret(int to, bool extend);
     void textChanged();
@@ -97,6 +109,7 @@ private:
     void restartBlink();
 
     Style style_;
+    CharFilter filter_;
     std::u32string text_;
     std::string utf8_;
     std::vector<int> offsets_; // caret x for each position, from the text's start
@@ -104,7 +117,6 @@ private:
     int anchor_ = 0;
     int scroll_ = 0;
     int maxLength_ = 0;
-    bool lengthInUtf16_ = false;
     bool selecting_ = false;
     bool caretOn_ = true;
     gfx::Font font_;

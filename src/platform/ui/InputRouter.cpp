@@ -2,6 +2,7 @@
 
 #include "platform/os/Utf8.h"
 #include "platform/ui/Desktop.h"
+#include "platform/ui/ReachablePlace.h"
 
 #include <vector>
 
@@ -242,7 +243,7 @@ void InputRouter::beginMoveDrag(Window& topLevel) {
     if (backend_.capabilities().moveByDrag && backend_.beginMove(topLevel.native_)) {
         return;
     }
-    moveDrag_ = MoveDrag{topLevel.handle(), cursor_, topLevel.rect_.topLeft()};
+    moveDrag_ = MoveDrag{topLevel.handle(), cursor_, topLevel.rect_.topLeft(), backend_.workArea()};
     setBackendCapture(topLevel.native_);
 }
 
@@ -348,8 +349,13 @@ bool InputRouter::moveDragEvent(const display::DisplayEvent& event, gfx::Point s
     }
     using Type = display::DisplayEvent::Type;
     if (event.type == Type::MouseMove) {
-        window->moveTo({moveDrag_->start.x + screen.x - moveDrag_->grab.x,
-                        moveDrag_->start.y + screen.y - moveDrag_->grab.y});
+        // A window dragged off the screen could not be grabbed again; a modal one would leave
+        // the program unusable.
+        const gfx::Rect wanted =
+            gfx::Rect::fromSize(moveDrag_->start.x + screen.x - moveDrag_->grab.x,
+                                moveDrag_->start.y + screen.y - moveDrag_->grab.y,
+                                window->size().width, window->size().height);
+        window->moveTo(reachablePlace(wanted, moveDrag_->workArea));
     } else if (event.type == Type::ButtonUp && event.button == MouseButton::Left) {
         moveDrag_.reset();
         implicitCapture_ = {};

@@ -52,6 +52,7 @@ private:
         WindowHandle window;
         gfx::Point grab;
         gfx::Point start;
+        gfx::Rect workArea; // read once per drag
     };
 
     void routeMouse(const display::DisplayEvent& event);

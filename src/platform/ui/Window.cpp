@@ -408,10 +408,23 @@ void Window::clearLayered() {
     setLayered(255, std::nullopt);
 }
 
-void Window::setIcon(gfx::Surface icon) {
-    icon_ = std::move(icon);
+void Window::setIcons(std::vector<gfx::Surface> icons) {
+    icons_ = std::move(icons);
     if (isTopLevel() && native_ != 0) {
-        desktop_->backend().setWindowIcon(native_, icon_);
+        desktop_->applyIcons(*this);
+    }
+}
+
+void Window::setIcon(gfx::Surface icon) {
+    std::vector<gfx::Surface> icons;
+    icons.push_back(std::move(icon));
+    setIcons(std::move(icons));
+}
+
+void Window::setRole(std::string role) {
+    role_ = std::move(role);
+    if (isTopLevel() && native_ != 0) {
+        desktop_->backend().setWindowRole(native_, role_);
     }
 }
 

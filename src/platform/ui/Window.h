@@ -117,8 +117,13 @@ public:
     bool visibleFlag() const { return visible_; }
     void enable(bool enabled = true);
     bool isEnabled() const { return enabled_; }
+    // Top-level windows: the shown title is for people; programs find windows by their role.
     void setTitle(std::string title);
     const std::string& title() const { return title_; }
+    // What the window is, kept across re-creation; Desktop::findWindowByRole finds it by this,
+    // and the display offers it to outside scripts.
+    void setRole(std::string role);
+    const std::string& role() const { return role_; }
     // Top of its siblings, or of the top-level windows of its band.
     void raise();
     void setTopmost(bool topmost);
@@ -137,8 +142,11 @@ public:
     std::uint8_t layeredAlpha() const { return alpha_; }
     std::optional<gfx::SysColor> layeredKey() const { return colorKey_; }
     bool isLayered() const { return alpha_ != 255 || colorKey_.has_value(); }
+    // The same picture at several sizes; none: the program's icons (Desktop). Kept across
+    // re-creation.
+    void setIcons(std::vector<gfx::Surface> icons);
     void setIcon(gfx::Surface icon);
-    const gfx::Surface& icon() const { return icon_; }
+    const std::vector<gfx::Surface>& icons() const { return icons_; }
     // Filled by the base paint(); none: the base paint draws nothing.
     void setBackground(std::optional<gfx::SysColor> color);
 
@@ -238,6 +246,7 @@ private:
     std::vector<Window*> children_;
     gfx::Rect rect_;
     std::string title_;
+    std::string role_;
     int id_ = 0;
     bool visible_ = false;
     bool enabled_ = true;
@@ -253,7 +262,7 @@ private:
     std::uint8_t alpha_ = 255;
     std::optional<gfx::SysColor> colorKey_;
     std::optional<gfx::SysColor> background_;
-    gfx::Surface icon_;
+    std::vector<gfx::Surface> icons_;
 
     // Top-level windows only.
     display::NativeWindowId native_ = 0;

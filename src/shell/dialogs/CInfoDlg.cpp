@@ -84,7 +84,8 @@ int CInfoDlg::checkFirmware() {
 bool CInfoDlg::onInitDialog() {
     writeLog("Info Dlg Read Init");
     CBaseDlg::onInitDialog();
-    setTitle(WARN_DLG_TITLE);
+    setTitle("Lumetta – Firmware");
+    setRole(WARN_DLG_ROLE);
     centerOn(owner());
     checkResult = checkFirmware();
     setTextsAndButtons();

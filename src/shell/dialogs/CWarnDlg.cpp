@@ -1,5 +1,6 @@
 #include "shell/dialogs/CWarnDlg.h"
 
+#include "platform/display/Key.h"
 #include "platform/gfx/Painter.h"
 #include "skin/files/SkinStore.h"
 #include "skin/text/SkinText.h"
@@ -15,6 +16,11 @@ constexpr gfx::SysColor QUESTION_CAPTION = 0x000096;
 constexpr gfx::SysColor HOT_CAPTION = 0xFFFFFF;
 constexpr gfx::SysColor DEFAULT_TEXT = 0x0000FF;
 
+// A button the skin gives no place stays invisible and cannot answer.
+bool shows(const CBitmapBtn& button) {
+    return button.exists() && !button.rect().empty() && button.visibleFlag() && button.isEnabled();
+}
+
 } // namespace
 
 CWarnDlg::CWarnDlg() {
@@ -29,7 +35,8 @@ void CWarnDlg::setSections(std::u16string skinSection, std::u16string buttonSect
 
 bool CWarnDlg::onInitDialog() {
     CBaseDlg::onInitDialog();
-    setTitle(WARN_DLG_TITLE);
+    setTitle(shows(cancelButton) ? "Lumetta – Question" : "Lumetta – Message");
+    setRole(WARN_DLG_ROLE);
     centerOn(parent() ? parent() : owner());
     return true;
 }
@@ -64,6 +71,17 @@ void CWarnDlg::CreateControls() {
                      {.readText = true, .textFormat = 1});
     CreateSkinButton(closeButton, buttonSection_, u"BUTTON_CLOSE", context, *this,
                      {.readText = true, .textFormat = 1});
+}
+
+void CWarnDlg::AnswerKey(int key) {
+    if (!isRunningModal()) {
+        return;
+    }
+    if (key == display::key::Return && shows(okButton)) {
+        endDialog(END_CONFIRMED);
+    } else if (key == display::key::Escape && (shows(cancelButton) || shows(closeButton))) {
+        endDialog(END_DECLINED);
+    }
 }
 
 void CWarnDlg::onCommand(int id, int code, ui::WindowHandle control) {

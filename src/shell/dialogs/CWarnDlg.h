@@ -8,9 +8,9 @@
 
 namespace lumetta {
 
-// The title every secondary top-level window of the configurator carries; the main window finds
-// and closes them by it.
-inline constexpr const char* WARN_DLG_TITLE = "Lumetta WARN_DLG";
+// The role every secondary top-level window of the configurator carries; the main window finds
+// and closes them by it, whatever their titles say.
+inline constexpr const char* WARN_DLG_ROLE = "Lumetta WARN_DLG";
 
 // The one message and question window: the skin section gives its pictures, the button section
 // its three buttons, the message key its title and text. Run modally (a top-level window; OK ends
@@ -41,6 +41,7 @@ protected:
     void onCommand(int id, int code, ui::WindowHandle control) override;
     void onOk() override { endDialog(END_CONFIRMED); }
     void onCancel() override { endDialog(END_DECLINED); }
+    void AnswerKey(int key) override;
 
 private:
     std::u16string buttonSection_ = u"WarnDlg";

@@ -29,7 +29,9 @@ namespace lumetta {
 
 namespace {
 
-constexpr const char* MAIN_TITLE = "Wrenfield_Lumetta_configure";
+// Programs and scripts know the main window by its role; people read its title.
+constexpr const char* MAIN_ROLE = "Wrenfield_Lumetta_configure";
+constexpr const char* MAIN_TITLE = "Lumetta";
 constexpr auto CONNECT_DELAY = std::chrono::milliseconds(1);
 constexpr auto READ_DELAY = std::chrono::milliseconds(1000);
 constexpr int MESSAGE_WINDOWS_CLOSED = 3;
@@ -83,6 +85,7 @@ CConfigDlg::~CConfigDlg() {
 
 bool CConfigDlg::onInitDialog() {
     setTitle(MAIN_TITLE);
+    setRole(MAIN_ROLE);
     writeLog("Ready Init");
     if (settings_.profileBase.empty()) {
         settings_.profileBase = ensureProfileFolders();
@@ -501,7 +504,7 @@ void CConfigDlg::onLoadDone(int profile) {
     if (profile == DeviceSession::ALL_PROFILES) {
         arrivalReading_ = false;
         if (ui::Desktop* desktop = ui::Desktop::current()) {
-            if (ui::Window* message = desktop->findWindow(WARN_DLG_TITLE)) {
+            if (ui::Window* message = desktop->findWindowByRole(WARN_DLG_ROLE)) {
                 message->post(ui::msg::Close);
             }
         }
@@ -547,7 +550,7 @@ void CConfigDlg::onProfileReset(int profile) {
 int CConfigDlg::showFirmwareInfo(CommandCatalogue& channel) {
     writeLog("Ready Show Info");
     if (ui::Desktop* desktop = ui::Desktop::current()) {
-        if (ui::Window* message = desktop->findWindow(WARN_DLG_TITLE)) {
+        if (ui::Window* message = desktop->findWindowByRole(WARN_DLG_ROLE)) {
             noKeyboardShown = false;
             message->post(ui::msg::Close);
         }
@@ -601,7 +604,7 @@ void CConfigDlg::closeMessageWindows() {
     }
     int closed = 0;
     for (ui::Window* window : desktop->topLevelWindows()) {
-        if (closed < MESSAGE_WINDOWS_CLOSED && window->title() == WARN_DLG_TITLE) {
+        if (closed < MESSAGE_WINDOWS_CLOSED && window->role() == WARN_DLG_ROLE) {
             window->post(ui::msg::Close);
             ++closed;
         }

@@ -170,6 +170,12 @@ bool CBaseDlg::preTranslateMessage(ui::Window& target, ui::MessageId id, ui::WPa
                                    ui::LParam lParam) {
     if (id == ui::msg::KeyDown && (wParam == display::key::Return ||
                                    wParam == display::key::Escape || wParam == display::key::F1)) {
+        // Whichever dialog in the window sees the key first hands it to the window's own.
+        if (wParam != display::key::F1) {
+            if (auto* top = dynamic_cast<CBaseDlg*>(topLevel())) {
+                top->AnswerKey(int(wParam));
+            }
+        }
         return true;
     }
     return ui::Dialog::preTranslateMessage(target, id, wParam, lParam);

@@ -62,6 +62,9 @@ protected:
     virtual void CreateControls() {}
     // Shows the failure of a mask that gives no usable region.
     virtual void ShowMaskError();
+    // Enter or Escape pressed anywhere in this top-level dialog, whichever control has the
+    // focus: a question answers it (confirm or cancel); by default no key does anything.
+    virtual void AnswerKey(int) {}
 
     bool onInitDialog() override;
     void paint(gfx::Painter& painter) override;

@@ -14,7 +14,7 @@ std::atomic<int> loadingWindows{0};
 } // namespace
 
 CLoadingDlg::CLoadingDlg()
-    : CSkinBarDlg(u"LOAD_KEYBOARD", true),
+    : CSkinBarDlg(u"LOAD_KEYBOARD", true, "Lumetta – Reading the keyboard"),
       sleep([](core::Duration d) { std::this_thread::sleep_for(d); }) {
     ++loadingWindows;
 }

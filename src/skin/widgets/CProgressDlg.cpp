@@ -2,6 +2,6 @@
 
 namespace lumetta {
 
-CProgressDlg::CProgressDlg() : CSkinBarDlg(u"LOADING", false) {}
+CProgressDlg::CProgressDlg() : CSkinBarDlg(u"LOADING", false, "Lumetta – Saving to the keyboard") {}
 
 } // namespace lumetta

@@ -105,7 +105,10 @@ void CRename::BeginEdit(int insetX, int insetY) {
     field_->show();
     if (maxLength != 0) {
         field_->setMaxLength(maxLength);
-        field_->setLengthInUtf16(true);
+    }
+    if (numeric && filterKeys) {
+        // In the field rather than on its key messages, so that a paste is filtered as typing.
+        field_->setCharFilter([this](char32_t ch) { return Accepts(ch); });
     }
     active_ = true;
     activate();
@@ -173,9 +176,6 @@ bool CRename::preTranslateMessage(ui::Window& target, ui::MessageId id, ui::WPar
         if (id == ui::msg::KeyDown &&
             (wParam == display::key::Return || wParam == display::key::Escape)) {
             post(kEndMessage, wParam == display::key::Return ? 1 : 0, edit_);
-            return true;
-        }
-        if (id == ui::msg::Char && numeric && filterKeys && !Accepts(char32_t(wParam))) {
             return true;
         }
     }

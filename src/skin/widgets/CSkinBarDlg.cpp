@@ -11,15 +11,16 @@
 
 namespace lumetta {
 
-CSkinBarDlg::CSkinBarDlg(std::u16string sectionName, bool fillToBottom)
+CSkinBarDlg::CSkinBarDlg(std::u16string sectionName, bool fillToBottom, std::string shownTitle)
     : fillToBottom_(fillToBottom) {
     section = std::move(sectionName);
-    setTitle(kTitle);
+    shownTitle_ = std::move(shownTitle);
+    setRole(kRole);
 }
 
 bool CSkinBarDlg::onInitDialog() {
     CBaseDlg::onInitDialog();
-    setTitle(kTitle);
+    setTitle(shownTitle_);
     SkinStore& store = SkinStore::Process();
     const std::u16string barName = SkinValue(store.Skins(), section, u"OVER");
     if (barPicture_.empty() && !barName.empty()) {

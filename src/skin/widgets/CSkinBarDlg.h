@@ -5,12 +5,12 @@
 
 namespace lumetta {
 
-// What the loading and progress windows share: a skinned window titled "Lumetta WARN_DLG" (the
-// main window finds and closes its secondary windows by it) with a bar filled from the section's
-// "OVER" picture over the layout rectangle "PROGRESS".
+// What the loading and progress windows share: a skinned window known as "Lumetta WARN_DLG" (its
+// role; the main window finds and closes its secondary windows by it) with a bar filled from the
+// section's "OVER" picture over the layout rectangle "PROGRESS".
 class CSkinBarDlg : public CBaseDlg {
 public:
-    static constexpr const char* kTitle = "Lumetta WARN_DLG";
+    static constexpr const char* kRole = "Lumetta WARN_DLG";
 
     // 0 to 100; repaints on change.
     void SetPercent(int percent);
@@ -22,7 +22,8 @@ public:
 protected:
     // fillToBottom: the filled part runs from the bar's top to the bottom of the window;
     // otherwise it keeps to the bar's height.
-    CSkinBarDlg(std::u16string sectionName, bool fillToBottom);
+    // shownTitle: the words the desktop's window lists show.
+    CSkinBarDlg(std::u16string sectionName, bool fillToBottom, std::string shownTitle);
 
     bool onInitDialog() override;
     // Keeps the hover picture, which is the bar's, before the dialog lets its state pictures go.
@@ -34,6 +35,7 @@ private:
     gfx::Rect barRect_;
     gfx::Surface barPicture_;
     bool fillToBottom_;
+    std::string shownTitle_;
 };
 
 } // namespace lumetta

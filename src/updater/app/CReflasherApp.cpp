@@ -5,6 +5,7 @@
 #include "platform/os/InstanceLock.h"
 #include "platform/ui/Desktop.h"
 #include "skin/files/SkinStore.h"
+#include "skin/resources/ProgramIdentity.h"
 #include "updater/app/CReflasherDlg.h"
 #include "updater/cli/UpdaterCommandLine.h"
 
@@ -44,6 +45,7 @@ int CReflasherApp::Run(const std::vector<std::string>& argv,
         }
     }
     ui::Desktop desktop(std::move(backend));
+    desktop.setApplicationIdentity("reflasher", DESKTOP_CLASS, programIconPictures());
     SkinStore::Process().EnsureStrings(programPath.parent_path());
 
     CReflasherDlg dialog(options, programPath);

@@ -20,6 +20,8 @@ namespace lumetta {
 
 namespace {
 
+constexpr const char* SHOWN_TITLE = "Firmware update";
+
 std::string headerText(std::span<const char16_t> field) {
     return Utf16ToUtf8(fieldText(field));
 }
@@ -61,7 +63,9 @@ bool CReflasherDlg::onInitDialog() {
         os::writeStandardError("Reflasher: " + notice + "\n");
     }
     buildLook();
-    setTitle(headerText(package_.header.Title));
+    // The package's title names the window for scripts; people read what it is.
+    setRole(headerText(package_.header.Title));
+    setTitle(SHOWN_TITLE);
     setItemText(ui::updaterItem::Text1, headerText(package_.header.Text1));
     setItemText(ui::updaterItem::Text2, headerText(package_.header.Text2));
     setItemText(ui::updaterItem::VersionText, headerText(package_.header.VersionText));
@@ -138,8 +142,6 @@ void CReflasherDlg::buildLook() {
             ui::messageBox(this, "error", "");
         }
     }
-    // The display shows the skin's rounded outline; the picture stays our only icon source.
-    setIcon(background_.crop({0, 0, 32, 32}));
 }
 
 ui::LResult CReflasherDlg::windowProc(ui::MessageId id, ui::WParam wParam, ui::LParam lParam) {

@@ -34,6 +34,8 @@ bool CWarning::onInitDialog() {
     const UpdaterButtonLooks looks{background_, over_, disabled_, layout_};
     close_ = addUpdaterButton(*this, looks, u"SUCCESS", u"BUTTON_CLOSE");
     ok_ = addUpdaterButton(*this, looks, u"SUCCESS", u"BUTTON_OK");
+    setTitle("Firmware update – Result");
+    setRole("Reflasher_Result");
     centerOn();
     return true;
 }

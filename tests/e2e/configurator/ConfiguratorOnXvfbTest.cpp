@@ -352,6 +352,70 @@ TEST_F(ConfiguratorOnXvfb, DamagedProfileFilesAndSettingsLoadAsDefaultsAndAreNot
     }
 }
 
+// The class the desktop entry tells the desktop to expect of the program's windows.
+std::string startupWindowClass() {
+    std::ifstream entry(LUMETTA_DESKTOP_ENTRY);
+    for (std::string line; std::getline(entry, line);) {
+        if (line.starts_with("StartupWMClass=")) {
+            return line.substr(15);
+        }
+    }
+    return {};
+}
+
+// Waits until the window has the keyboard focus (keys typed before go elsewhere).
+bool waitForFocus(const XvfbServer& server, const std::string& id) {
+    return testing::pollUntil(
+        [&] {
+            std::string focused;
+            return server.xdotool({"getwindowfocus"}, &focused) == 0 &&
+                   focused.substr(0, focused.find('\n')) == id;
+        },
+        10s, 50ms);
+}
+
+TEST_F(ConfiguratorOnXvfb, WindowsReadAsWhatTheyAreAndAQuestionAnswersEscapeAndEnter) {
+    start();
+    waitUntilRead();
+    const std::string windowClass = startupWindowClass();
+    EXPECT_FALSE(windowClass.empty()) << "the desktop entry names no window class";
+    const std::vector<std::string> iconSizes{"48x48", "32x32", "16x16"};
+
+    const auto shown = waitForTitle(server, "^Lumetta$", 10s);
+    ASSERT_TRUE(shown) << "no window titled Lumetta";
+    WindowIdentity identity = windowIdentity(server, shown->first);
+    EXPECT_EQ(identity.role, "Wrenfield_Lumetta_configure");
+    EXPECT_EQ(identity.name, "lumetta");
+    EXPECT_EQ(identity.className, windowClass);
+    EXPECT_EQ(identity.iconSizes, iconSizes);
+
+    // Another profile is an unsaved change: the close button asks.
+    clickInMain(588, 32);
+    clickInMain(460, 64 + 264 + 34);
+    for (const bool confirm : {false, true}) {
+        clickInMain(1170, 32);
+        const auto question = waitForTitle(server, "^Lumetta .+ Question$", 10s);
+        ASSERT_TRUE(question) << "no window titled as a question";
+        identity = windowIdentity(server, question->first);
+        EXPECT_EQ(identity.role, "Lumetta WARN_DLG");
+        EXPECT_EQ(identity.className, windowClass);
+        EXPECT_EQ(identity.iconSizes, iconSizes);
+        ASSERT_TRUE(
+            testing::pollUntil([&] { return painted(server, question->second); }, 10s, 50ms));
+        ASSERT_TRUE(waitForFocus(server, question->first)) << "the question has no focus";
+        ASSERT_EQ(server.xdotool({"key", confirm ? "Return" : "Escape"}), 0);
+        if (!confirm) {
+            EXPECT_TRUE(testing::pollUntil(
+                [&] { return windowsOfSize(server, QUESTION_W, QUESTION_H).empty(); }, 10s, 100ms))
+                << "Escape did not answer the question";
+            EXPECT_FALSE(lumetta->wait(1500ms)) << "Escape closed the configurator";
+        }
+    }
+    const auto code = lumetta->wait(20s);
+    ASSERT_TRUE(code) << "Enter did not confirm the question";
+    EXPECT_EQ(*code, 0);
+}
+
 // Types a file name into the built-in file dialog titled `title` and confirms it with Enter.
 void answerFileDialog(const XvfbServer& server, const std::string& title, const std::string& name,
                       const fs::path& screenshot = {}) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -53,6 +54,55 @@ visibleWindows(const XvfbServer& server, const std::string& titlePattern = ".*")
         }
     }
     return windows;
+}
+
+// What the desktop reads of a window besides its title: its role, its WM_CLASS name and class,
+// and the sizes of its icons ("16x16", ...).
+struct WindowIdentity {
+    std::string role, name, className;
+    std::vector<std::string> iconSizes;
+};
+
+inline WindowIdentity windowIdentity(const XvfbServer& server, const std::string& id) {
+    WindowIdentity identity;
+    std::string text;
+    server.xprop({"-id", id, "-notype", "WM_WINDOW_ROLE", "WM_CLASS"}, &text);
+    const auto quoted = [](const std::string& line, std::size_t from) {
+        std::vector<std::string> out;
+        for (std::size_t open = line.find('"', from); open != std::string::npos;) {
+            const std::size_t close = line.find('"', open + 1);
+            if (close == std::string::npos) {
+                break;
+            }
+            out.push_back(line.substr(open + 1, close - open - 1));
+            open = line.find('"', close + 1);
+        }
+        return out;
+    };
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("WM_WINDOW_ROLE = ")) {
+            const auto values = quoted(line, 0);
+            identity.role = values.empty() ? "" : values[0];
+        } else if (line.starts_with("WM_CLASS = ")) {
+            const auto values = quoted(line, 0);
+            if (values.size() == 2) {
+                identity.name = values[0];
+                identity.className = values[1];
+            }
+        }
+    }
+    server.xprop({"-id", id, "-notype", "_NET_WM_ICON"}, &text);
+    std::istringstream icons(text);
+    for (std::string line; std::getline(icons, line);) {
+        int width = 0, height = 0;
+        const std::size_t at = line.find("Icon (");
+        if (at != std::string::npos &&
+            std::sscanf(line.c_str() + at, "Icon (%d x %d)", &width, &height) == 2) {
+            identity.iconSizes.push_back(std::to_string(width) + "x" + std::to_string(height));
+        }
+    }
+    return identity;
 }
 
 inline std::vector<Geometry> windowsOfSize(const XvfbServer& server, int width, int height) {

@@ -131,6 +131,16 @@ int XvfbServer::xdotool(const std::vector<std::string>& arguments, std::string* 
     return r.started && !r.timedOut ? r.exitCode : -1;
 }
 
+int XvfbServer::xprop(const std::vector<std::string>& arguments, std::string* output) const {
+    std::vector<std::string> argv = {"xprop"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    ProgramResult r = runProgram(argv, environment(), kToolTimeout);
+    if (output != nullptr) {
+        *output = r.output;
+    }
+    return r.started && !r.timedOut ? r.exitCode : -1;
+}
+
 bool XvfbServer::saveScreenshot(const std::filesystem::path& png) const {
     ProgramResult r =
         runProgram({"import", "-window", "root", png.string()}, environment(), kToolTimeout);

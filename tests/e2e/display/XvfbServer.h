@@ -34,6 +34,8 @@ public:
 
     // xdotool on this display; its exit code (0: done), the output in output when given.
     int xdotool(const std::vector<std::string>& arguments, std::string* output = nullptr) const;
+    // xprop on this display, the same way.
+    int xprop(const std::vector<std::string>& arguments, std::string* output = nullptr) const;
     // The screen as the server shows it, through ImageMagick's import; empty on failure.
     gfx::Surface screenshot() const;
     bool saveScreenshot(const std::filesystem::path& png) const;

@@ -62,6 +62,19 @@ TEST(ReflasherOnXvfb, ClickingUpdateFlashesAndOkStartsTheCaller) {
     // The confirmation window (520 x 360), its update button at (190,298) sized 140 x 40.
     const auto main = waitForWindow(server, 520, 360, 20s);
     ASSERT_TRUE(main) << "the updater's window did not appear";
+    // Each window says what it is, is known to scripts by the package's title, and carries the
+    // program's class and icon.
+    const std::vector<std::string> iconSizes{"48x48", "32x32", "16x16"};
+    const auto identityOf = [&](const std::string& title) {
+        const auto windows = visibleWindows(server, title);
+        EXPECT_EQ(windows.size(), 1u) << "windows titled " << title;
+        return windows.empty() ? WindowIdentity{} : windowIdentity(server, windows.front().first);
+    };
+    WindowIdentity identity = identityOf("^Firmware update$");
+    EXPECT_EQ(identity.role, "Lumetta Reflasher");
+    EXPECT_EQ(identity.name, "reflasher");
+    EXPECT_EQ(identity.className, "com.wrenfield.Lumetta");
+    EXPECT_EQ(identity.iconSizes, iconSizes);
     // The three texts are drawn in the value column once the keyboard's information has been
     // read after the settle time: light pixels where the background is dark.
     const Geometry values{main->x + 212, main->y + 123, 264, 102};
@@ -100,6 +113,9 @@ TEST(ReflasherOnXvfb, ClickingUpdateFlashesAndOkStartsTheCaller) {
     }
     server.saveScreenshot(std::filesystem::path(LUMETTA_BINARY_DIR) / "test-output" /
                           "reflasher-xvfb-success.png");
+    identity = identityOf("^Firmware update .+ Result$");
+    EXPECT_EQ(identity.className, "com.wrenfield.Lumetta");
+    EXPECT_EQ(identity.iconSizes, iconSizes);
     ASSERT_TRUE(keyboard.waitForMode("firmware"));
     EXPECT_EQ(keyboard.values("state")["version"], "1.2.6");
 

@@ -329,5 +329,46 @@ TEST_F(WidgetsOnXvfb, InlineEditorEndsByEnterEscapeAndFocusLossAndClampsNumbers)
     EXPECT_EQ(count("edit "), 4) << "exactly one report per edit" << joined(seen_);
 }
 
+TEST_F(WidgetsOnXvfb, InlineEditorCopiesAndPastesThroughTheDesktopClipboard) {
+    struct Row {
+        const char* name;
+        const char* button;
+        std::vector<std::string> keys; // after the editor opened with its text selected
+        const char* report;
+    };
+    const Row rows[] = {
+        // A name typed, copied and cancelled, then pasted into the next edit of the name.
+        {"copy a name",
+         "name",
+         {"type:Wohnzimmer", "ctrl+a", "ctrl+c", "Escape"},
+         "edit -1 Profile 1"},
+        {"paste the name", "name", {"ctrl+v", "Return"}, "edit 0 Wohnzimmer"},
+        // A number above a value's range goes in by a paste and is held to it.
+        {"copy a number",
+         "name",
+         {"type:300", "shift+Home", "ctrl+Insert", "Escape"},
+         "edit -1 Profile 1"},
+        {"paste the number", "value", {"shift+Insert", "Return"}, "edit 0 255"},
+        // A colour value copied out of its field pastes into another field.
+        {"copy a value", "value", {"ctrl+c", "Escape"}, "edit -1 128"},
+        {"paste the value", "name", {"ctrl+v", "Return"}, "edit 0 128"},
+    };
+    for (const Row& row : rows) {
+        click(centre(row.button));
+        EXPECT_EQ(stateWhere([](State& s) { return s["editing"] == "1"; })["editing"], "1")
+            << row.name;
+        for (const std::string& key : row.keys) {
+            if (key.rfind("type:", 0) == 0) {
+                xdotool({"type", "--delay", "40", key.substr(5)});
+            } else {
+                xdotool({"key", key});
+            }
+        }
+        EXPECT_TRUE(reported(row.report)) << row.name << joined(seen_);
+        EXPECT_EQ(stateWhere([](State& s) { return s["editing"] == "0"; })["editing"], "0")
+            << row.name;
+    }
+}
+
 } // namespace
 } // namespace lumetta::test

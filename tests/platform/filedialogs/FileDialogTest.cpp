@@ -140,6 +140,48 @@ TEST_F(FileDialogTest, BuiltInDialogOffersTheNameAndAddsTheExtension) {
     EXPECT_TRUE(owner_.isEnabled());
 }
 
+TEST_F(FileDialogTest, BuiltInDialogListsFoldersAndItsFilesToChooseFrom) {
+    TempFolder tmp;
+    for (const char* name : {"b.Prf", "A.prf", "notes.txt", ".hidden.Prf"}) {
+        tmp.touch(name);
+    }
+    fs::create_directory(tmp.path() / "Sub");
+    fs::create_directory(tmp.path() / ".cache");
+    std::ofstream(tmp.path() / "Sub" / "inner.Prf") << "x";
+    using Entries = std::vector<FolderEntry>;
+    Entries shown, inside, back;
+    fs::path insideFolder;
+    std::string insideField, picked;
+    onWindow("Import", [&](ui::Window& w) {
+        auto* dialog = dynamic_cast<BuiltInFileDialog*>(&w);
+        ASSERT_NE(dialog, nullptr);
+        FileList& list = *dialog->list();
+        shown = list.entries();
+        const auto middle = [&](int row) {
+            const gfx::Rect r = list.rowRect(row);
+            return gfx::Point{r.left + 4, r.top + 4};
+        };
+        h_.doubleClick(list, middle(0)); // into "Sub"
+        inside = list.entries();
+        insideFolder = dialog->folder();
+        insideField = dialog->field()->text();
+        h_.click(*dialog->item(BuiltInFileDialog::kUpId), {5, 5}); // the parent, one click away
+        back = list.entries();
+        h_.click(list, middle(2)); // "b.Prf"
+        picked = dialog->field()->text();
+        h_.display().keyPress(Return);
+    });
+    EXPECT_EQ(runFileDialog(importFrom(tmp.path()), &owner_, Chooser::BuiltIn),
+              tmp.path() / "b.Prf");
+    const Entries top{{"Sub", true}, {"A.prf", false}, {"b.Prf", false}};
+    EXPECT_EQ(shown, top) << "folders first, then the files of its types, hidden ones left out";
+    EXPECT_EQ(inside, (Entries{{"inner.Prf", false}}));
+    EXPECT_EQ(insideFolder, tmp.path() / "Sub");
+    EXPECT_EQ(insideField, (tmp.path() / "Sub").string() + "/");
+    EXPECT_EQ(back, top);
+    EXPECT_EQ(picked, (tmp.path() / "b.Prf").string());
+}
+
 TEST_F(FileDialogTest, BuiltInDialogChecksWhatWasTyped) {
     TempFolder tmp;
     tmp.touch("Desk.Prf");

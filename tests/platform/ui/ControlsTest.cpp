@@ -258,6 +258,84 @@ TEST(EditField, MaximumLengthAndDigitsOnly) {
     EXPECT_EQ(f.edit.text(), "cdef"); // no room: the selection went, nothing came in
 }
 
+TEST(EditField, ClipboardKeysCopyCutAndPasteThroughTheDesktopClipboard) {
+    using display::modifier::Control;
+    using display::modifier::Shift;
+    struct Row {
+        const char* name;
+        int key;
+        unsigned modifiers;
+        std::string text;      // after the key
+        std::string clipboard; // after the key
+    } rows[] = {
+        {"control c", 'C', Control, "hello", "ell"},
+        {"control insert", display::key::Insert, Control, "hello", "ell"},
+        {"control x", 'X', Control, "ho", "ell"},
+        {"shift delete", display::key::Delete, Shift, "ho", "ell"},
+        {"control v", 'V', Control, "hXYo", "XY"},
+        {"shift insert", display::key::Insert, Shift, "hXYo", "XY"},
+    };
+    for (const Row& r : rows) {
+        EditFixture f;
+        f.h.click(f.edit, {5, 5});
+        f.edit.setText("hello");
+        f.edit.setSelection(1, 4);
+        f.h.display().setClipboardText("XY");
+        f.h.key(r.key, r.modifiers);
+        EXPECT_EQ(f.edit.text(), r.text) << r.name;
+        EXPECT_EQ(f.h.display().clipboardText(), r.clipboard) << r.name;
+    }
+}
+
+TEST(EditField, PasteTypesTheFirstLineThroughTheFilters) {
+    // Takes one point only: a filter that reads the text the earlier characters made.
+    const ui::EditField::CharFilter anything = [](char32_t) { return true; };
+    struct Row {
+        const char* name;
+        int maxLength;
+        bool digits;
+        bool onePointOnly;
+        std::string clipboard;
+        std::string text;
+    } rows[] = {
+        {"several lines", 0, false, false, "first\nsecond", "first"},
+        {"carriage return", 0, false, false, "one\r\ntwo", "one"},
+        {"control characters", 0, false, false,
+         "a\tb\x01"
+         "c\x7F"
+         "d",
+         "abcd"},
+        {"digits only", 0, true, false, "a1b2-3 4", "1234"},
+        {"length", 3, true, false, "300", "300"},
+        {"cut at the length", 3, false, false, "abcdef", "abc"},
+        {"utf-16 units", 3, false, false, "a\xF0\x9F\x98\x80\xF0\x9F\x98\x80", "a\xF0\x9F\x98\x80"},
+        {"filter judges as typing", 0, false, true, "1.2.3", "1.23"},
+    };
+    for (const Row& r : rows) {
+        EditFixture f(200, ui::EditStyle{r.digits, true});
+        f.edit.setMaxLength(r.maxLength);
+        if (r.onePointOnly) {
+            ui::EditField& edit = f.edit;
+            f.edit.setCharFilter([&edit](char32_t ch) {
+                return ch != U'.' || edit.text().find('.') == std::string::npos;
+            });
+        } else {
+            f.edit.setCharFilter(anything);
+        }
+        f.h.click(f.edit, {5, 5});
+        f.h.display().setClipboardText(r.clipboard);
+        f.h.key('V', display::modifier::Control);
+        EXPECT_EQ(f.edit.text(), r.text) << r.name;
+        EXPECT_EQ(f.count(ui::notify::EditChange), r.text.empty() ? 0 : 1) << r.name;
+    }
+    // Typed characters count in UTF-16 units too: a name of 16 units holds 8 such faces.
+    EditFixture f;
+    f.edit.setMaxLength(3);
+    f.h.click(f.edit, {5, 5});
+    f.h.type("a\xF0\x9F\x98\x80\xF0\x9F\x98\x80");
+    EXPECT_EQ(f.edit.text(), "a\xF0\x9F\x98\x80");
+}
+
 TEST(EditField, MalformedTextIsKeptAsReplacementCharacters) {
     // A cut-off sequence must not swallow the character after it.
     EditFixture f;

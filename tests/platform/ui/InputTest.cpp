@@ -310,6 +310,33 @@ TEST(Input, DraggingTheBodyMovesTheWindowUntilRelease) {
     EXPECT_EQ(w.rect().topLeft(), (Point{140, 125}));
 }
 
+TEST(Input, ADraggedWindowKeepsItsTopBandOnTheWorkArea) {
+    // A panel takes the screen's top 30 pixels.
+    const Rect work{0, 30, 800, 600};
+    struct Row {
+        const char* name;
+        Point to; // where the grab point (10, 10) is dragged, in the window's first pixels
+        Point topLeft;
+    } rows[] = {
+        {"inside", {-40, -25}, {50, 65}},
+        {"up under the panel", {10, -500}, {100, 30}},
+        {"down past the bottom", {10, 900}, {100, 560}},
+        {"off to the left", {-900, 10}, {-120, 100}},
+        {"off to the right", {900, 10}, {720, 100}},
+    };
+    for (const Row& r : rows) {
+        UiHarness h({800, 600}, {}, work);
+        Draggable w;
+        w.createTop(Rect::fromSize(100, 100, 200, 150));
+        h.press(w, {10, 10});
+        h.display().move(w.nativeWindow(), r.to);
+        h.pump();
+        EXPECT_EQ(w.rect().topLeft(), r.topLeft) << r.name;
+        h.display().release(w.nativeWindow(), r.to);
+        h.pump();
+    }
+}
+
 TEST(Input, AWindowDestroyedInsideItsOwnHandlerLeavesNoStaleTargets) {
     TwoChildren f;
     f.a.onMessage = [&](ui::MessageId id, ui::WParam, ui::LParam) {

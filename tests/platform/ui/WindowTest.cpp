@@ -183,6 +183,50 @@ TEST(Window, FindsTopLevelWindowsByTitleAndCentresOnOwner) {
     EXPECT_EQ(warn1.rect().bottom, 800);
 }
 
+TEST(Window, RolesFindWindowsAndTheProgramsIconsAndClassReachEveryTopLevelWindow) {
+    UiHarness h;
+    std::vector<gfx::Surface> icons;
+    for (int side : {32, 16}) {
+        icons.emplace_back(side, side);
+        icons.back().fill(0xFF2040A0);
+    }
+    h.desktop().setApplicationIdentity("program", "org.example.Program", std::move(icons));
+    Recorder main, question, own, menu;
+    main.setRole("Main_Identity"); // before creation, as dialogs do
+    main.createTop(Rect::fromSize(0, 0, 200, 100), "Program");
+    question.createTop(Rect::fromSize(0, 0, 100, 50), "Program \u2013 Question", &main);
+    question.setRole("WARN");
+    own.setIcon(gfx::Surface(8, 8));
+    own.createTop(Rect::fromSize(0, 0, 50, 50), "Own");
+    ui::CreateParams popup;
+    popup.rect = Rect::fromSize(0, 0, 40, 40);
+    popup.popup = true;
+    menu.create(popup);
+
+    EXPECT_EQ(h.desktop().findWindowByRole("Main_Identity"), &main);
+    EXPECT_EQ(h.desktop().findWindowByRole("WARN"), &question);
+    EXPECT_EQ(h.desktop().findWindowByRole("Program"), nullptr) << "a title is no role";
+    const std::vector<gfx::Size> sizes{{32, 32}, {16, 16}};
+    const struct {
+        const char* name;
+        const Recorder& window;
+        std::string role;
+        std::vector<gfx::Size> iconSizes;
+    } rows[] = {
+        {"main", main, "Main_Identity", sizes},
+        {"owned", question, "WARN", sizes},
+        {"own icon", own, "", {{8, 8}}},
+        {"pop-up", menu, "", {}},
+    };
+    for (const auto& r : rows) {
+        const auto info = h.display().window(r.window.nativeWindow());
+        ASSERT_TRUE(info.has_value()) << r.name;
+        EXPECT_EQ(info->role, r.role) << r.name;
+        EXPECT_EQ(info->iconSizes, r.iconSizes) << r.name;
+        EXPECT_EQ(info->applicationClass, "org.example.Program") << r.name;
+    }
+}
+
 TEST(Window, TopLevelStateReachesTheDisplay) {
     UiHarness h;
     Recorder w;

@@ -3,6 +3,7 @@
 #include "InProcessKeyboard.h"
 #include "UiHarness.h"
 
+#include "platform/display/Key.h"
 #include "platform/ui/Messages.h"
 #include "shell/dialogs/CAboutDlg.h"
 #include "shell/dialogs/CInfoDlg.h"
@@ -136,6 +137,22 @@ TEST(WarnDlg, EndCodesOfItsButtonsAndOfACloseRequest) {
          2},
         {"close request from the main window",
          [](UiHarness&, CWarnDlg& d) { d.post(ui::msg::Close); }, 2},
+        // The keys answer whichever button has the focus; a key that answers nothing leaves the
+        // question to be destroyed, which ends it with -1.
+        {"enter with the focus on cancel",
+         [](UiHarness& h, CWarnDlg& d) {
+             d.cancelButton.setFocus();
+             h.key(display::key::Return);
+             d.destroyWindow();
+         },
+         1},
+        {"escape with the focus on ok",
+         [](UiHarness& h, CWarnDlg& d) {
+             d.okButton.setFocus();
+             h.key(display::key::Escape);
+             d.destroyWindow();
+         },
+         2},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -143,15 +160,17 @@ TEST(WarnDlg, EndCodesOfItsButtonsAndOfACloseRequest) {
         dialog.setSections(u"WarnDlg");
         dialog.setMessageKey(u"NO_SAVE");
         bool flagDuring = false;
-        std::string title;
+        std::string title, role;
         h.display().whenIdle([&] {
             flagDuring = MessageWindowFlag::IsSet();
-            title = dialog.title();
+            title = h.display().window(dialog.nativeWindow())->title;
+            role = h.display().window(dialog.nativeWindow())->role;
             row.act(h, dialog);
         });
         EXPECT_EQ(dialog.runModal(), row.expected);
         EXPECT_TRUE(flagDuring);
-        EXPECT_EQ(title, WARN_DLG_TITLE);
+        EXPECT_EQ(title, "Lumetta \u2013 Question");
+        EXPECT_EQ(role, WARN_DLG_ROLE);
     }
     EXPECT_FALSE(MessageWindowFlag::IsSet());
 }

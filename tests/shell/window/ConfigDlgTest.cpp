@@ -236,7 +236,9 @@ TEST_F(ConfigDlgTest, TheKeyboardIsReadFollowedAndPutBack) {
     // Arrival: set-up, then the loading band; one second later its timer runs the full read and
     // the keyboard's profile becomes the current one.
     ASSERT_TRUE(waitFor(h, [&] { return window->loadingWindow.isVisible(); }));
-    EXPECT_EQ(window->loadingWindow.title(), "Lumetta WARN_DLG");
+    EXPECT_EQ(h.display().window(window->loadingWindow.nativeWindow())->role, "Lumetta WARN_DLG");
+    EXPECT_EQ(h.display().window(window->nativeWindow())->title, "Lumetta");
+    EXPECT_EQ(h.display().window(window->nativeWindow())->role, "Wrenfield_Lumetta_configure");
     EXPECT_EQ(window->loadingWindow.screenRect().bottom, window->screenRect().bottom);
     ASSERT_TRUE(waitFor(h, [&] { return idle(*window); }));
     EXPECT_FALSE(window->loadingWindow.isVisible());

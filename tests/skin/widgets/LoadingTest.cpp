@@ -145,7 +145,8 @@ TEST(LoadingWindows, BarsFillTheirShareOfTheBarRectangle) {
         dlg->skinFolder = SkinFolder::kSize;
         ASSERT_TRUE(dlg->create(&main));
         dlg->show();
-        EXPECT_EQ(dlg->title(), "Lumetta WARN_DLG");
+        EXPECT_EQ(dlg->role(), "Lumetta WARN_DLG");
+        EXPECT_TRUE(dlg->title().starts_with("Lumetta \u2013 ")) << dlg->title();
         EXPECT_EQ(dlg->BarRect(), (Rect{20, 300, 420, 316}));
     }
     EXPECT_EQ(gfx::PictureCache::process().decodes(skin.folder.pictures() / "bar.png"), 1u)

@@ -149,5 +149,36 @@ TEST(Rename, FilteredKeysAndTheLengthLimit) {
     }
 }
 
+TEST(Rename, APasteIsFilteredAsTypingIsAndEndsLikeIt) {
+    struct Row {
+        const char* name;
+        bool numeric, filter;
+        int maxLength;
+        std::string clipboard;
+        std::string result; // after Enter
+    };
+    const Row rows[] = {
+        {"name", false, false, 16, "Wohnzimmer\nKeller", "Wohnzimmer"},
+        {"name at the limit", false, false, 16, "Arbeitszimmer oben", "Arbeitszimmer ob"},
+        {"value above the range", true, false, 3, "300", "255"},
+        {"value with letters", true, false, 3, "x2y5\t", "25"},
+        {"filtered keys", true, true, 0, "-1a2-.3.4", "-12.34"},
+    };
+    for (const Row& r : rows) {
+        EditorFixture f;
+        f.editor.numeric = r.numeric;
+        f.editor.filterKeys = r.filter;
+        f.editor.maxValue = 255;
+        f.editor.minValue = -1000;
+        f.editor.maxLength = r.maxLength;
+        f.editor.BeginEdit(1, 1);
+        f.h.display().setClipboardText(r.clipboard);
+        f.h.key('V', display::modifier::Control); // replaces the selected text
+        f.h.key(display::key::Return);
+        EXPECT_EQ(f.text(), r.result) << r.name;
+        EXPECT_EQ(f.done(), std::vector<ui::LParam>{0}) << r.name;
+    }
+}
+
 } // namespace
 } // namespace lumetta::test

@@ -95,6 +95,7 @@ NativeWindowId HeadlessDisplay::createWindow(const WindowSpec& desc) {
     native.info.owner = desc.owner;
     native.info.popup = desc.popup;
     native.info.topmost = desc.topmost;
+    native.info.applicationClass = applicationClass_;
     native.pixels = gfx::Surface(desc.rect.width(), desc.rect.height());
     windows_.emplace(id, std::move(native));
     order_.push_back(id);
@@ -245,11 +246,39 @@ void HeadlessDisplay::setWindowAlpha(NativeWindowId window, std::uint8_t alpha,
     }
 }
 
-void HeadlessDisplay::setWindowIcon(NativeWindowId window, const gfx::Surface& icon) {
+void HeadlessDisplay::setWindowRole(NativeWindowId window, const std::string& role) {
     std::lock_guard lock(mutex_);
     if (Native* n = find(window)) {
-        n->info.hasIcon = !icon.empty();
+        n->info.role = role;
     }
+}
+
+void HeadlessDisplay::setWindowIcons(NativeWindowId window,
+                                     const std::vector<gfx::Surface>& icons) {
+    std::lock_guard lock(mutex_);
+    Native* n = find(window);
+    if (n == nullptr) {
+        return;
+    }
+    n->info.iconSizes.clear();
+    for (const gfx::Surface& icon : icons) {
+        if (!icon.empty()) {
+            n->info.iconSizes.push_back(icon.size());
+        }
+    }
+    n->info.hasIcon = !n->info.iconSizes.empty();
+}
+
+gfx::Rect HeadlessDisplay::workArea() {
+    if (options_.workArea) {
+        return *options_.workArea;
+    }
+    return gfx::Rect::fromSize(0, 0, options_.screen.width, options_.screen.height);
+}
+
+void HeadlessDisplay::setApplicationClass(const std::string&, const std::string& className) {
+    std::lock_guard lock(mutex_);
+    applicationClass_ = className;
 }
 
 gfx::Surface& HeadlessDisplay::frameBuffer(NativeWindowId window) {
@@ -289,6 +318,16 @@ void HeadlessDisplay::startTextInput(NativeWindowId, const gfx::Rect& caret) {
 void HeadlessDisplay::stopTextInput() {
     std::lock_guard lock(mutex_);
     textInput_ = false;
+}
+
+std::string HeadlessDisplay::clipboardText() {
+    std::lock_guard lock(mutex_);
+    return clipboard_;
+}
+
+void HeadlessDisplay::setClipboardText(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    clipboard_ = text;
 }
 
 bool HeadlessDisplay::beginMove(NativeWindowId) {

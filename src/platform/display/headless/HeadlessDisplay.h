@@ -31,6 +31,8 @@ public:
         // With a manual clock: a loop that has nothing to do but wait for a timer moves the
         // clock on to it at once instead of sleeping, so timed behaviour runs instantly.
         bool advanceClockWhenIdle = false;
+        // Panels and docks take the rest of the screen; none: the whole screen.
+        std::optional<gfx::Rect> workArea;
         // Turn parts off to exercise the layer's own substitutes.
         DisplayCapabilities capabilities;
     };
@@ -39,6 +41,8 @@ public:
     struct WindowInfo {
         NativeWindowId id = 0;
         std::string title;
+        std::string role;
+        std::string applicationClass;
         gfx::Rect rect;
         NativeWindowId owner = 0;
         bool popup = false;
@@ -49,6 +53,7 @@ public:
         std::optional<gfx::SysColor> colorKey;
         std::optional<gfx::Region> shape;
         bool hasIcon = false;
+        std::vector<gfx::Size> iconSizes;
         int presents = 0;
     };
 
@@ -63,6 +68,8 @@ public:
     const char* name() const override { return "headless"; }
     DisplayCapabilities capabilities() override { return options_.capabilities; }
     gfx::Size screenSize() const override { return options_.screen; }
+    gfx::Rect workArea() override;
+    void setApplicationClass(const std::string& name, const std::string& className) override;
     core::Clock& clock() override;
     NativeWindowId createWindow(const WindowSpec& desc) override;
     void destroyWindow(NativeWindowId window) override;
@@ -77,7 +84,8 @@ public:
     void setWindowShape(NativeWindowId window, const gfx::Region* region) override;
     void setWindowAlpha(NativeWindowId window, std::uint8_t alpha,
                         std::optional<gfx::SysColor> key) override;
-    void setWindowIcon(NativeWindowId window, const gfx::Surface& icon) override;
+    void setWindowRole(NativeWindowId window, const std::string& role) override;
+    void setWindowIcons(NativeWindowId window, const std::vector<gfx::Surface>& icons) override;
     gfx::Surface& frameBuffer(NativeWindowId window) override;
     void present(NativeWindowId window, const gfx::Region& changed) override;
     void setCursor(Cursor cursor) override;
@@ -85,6 +93,10 @@ public:
     void startTextInput(NativeWindowId window, const gfx::Rect& caret) override;
     void stopTextInput() override;
     bool beginMove(NativeWindowId window) override;
+    // A clipboard of its own, in memory: what the program copies, tests read, and what tests put
+    // there, the program pastes.
+    std::string clipboardText() override;
+    void setClipboardText(const std::string& text) override;
     bool pollEvent(DisplayEvent& event) override;
     void waitEvents(std::optional<core::Duration> timeout) override;
     void wake() override;
@@ -168,6 +180,8 @@ private:
     Cursor cursor_ = Cursor::Arrow;
     bool textInput_ = false;
     gfx::Rect textInputRect_;
+    std::string clipboard_;
+    std::string applicationClass_;
     unsigned modifiers_ = 0;
     unsigned buttonsDown_ = 0;
 

@@ -110,6 +110,8 @@ void setHints() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 }
 
+constexpr int kLargestIcon = 128;
+
 // Straight (not premultiplied) ARGB, the form window icons are given in.
 SDL_Surface* straightCopy(const gfx::Surface& picture) {
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, picture.width(), picture.height(), 32,
@@ -247,6 +249,25 @@ gfx::Size SdlDisplay::screenSize() const {
     return {bounds.w, bounds.h};
 }
 
+gfx::Rect SdlDisplay::workArea() {
+    if (x11_) {
+        if (std::optional<gfx::Rect> area = x11_->workArea()) {
+            return *area;
+        }
+    }
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        return gfx::Rect::fromSize(usable.x, usable.y, usable.w, usable.h);
+    }
+    const gfx::Size s = screenSize();
+    return gfx::Rect::fromSize(0, 0, s.width, s.height);
+}
+
+void SdlDisplay::setApplicationClass(const std::string& name, const std::string& className) {
+    applicationName_ = name;
+    applicationClass_ = className;
+}
+
 XWindowId SdlDisplay::x11Window(NativeWindowId window) const {
     const SdlWindow* n = windows_.find(window);
     return n != nullptr ? n->xwindow : 0;
@@ -287,6 +308,10 @@ NativeWindowId SdlDisplay::createWindow(const WindowSpec& desc) {
     n->xwindow = X11Extras::windowOf(sdl);
     n->popup = desc.popup;
     n->rect = desc.rect;
+    if (x11_ && n->xwindow != 0 && !applicationClass_.empty()) {
+        // Before the window is mapped: the desktop matches it to its launcher then.
+        x11_->setClass(n->xwindow, applicationName_, applicationClass_);
+    }
     makeFrameBuffer(*n);
     if (const SdlWindow* owner = windows_.find(desc.owner); owner != nullptr && !desc.popup) {
         // Kept above its owner by the manager, and without a task-bar entry of its own.
@@ -431,14 +456,57 @@ void SdlDisplay::setWindowAlpha(NativeWindowId window, std::uint8_t alpha,
     applyShape(*n);
 }
 
-void SdlDisplay::setWindowIcon(NativeWindowId window, const gfx::Surface& icon) {
+void SdlDisplay::setWindowRole(NativeWindowId window, const std::string& role) {
     SdlWindow* n = windows_.find(window);
-    if (n == nullptr || icon.empty()) {
+    if (n == nullptr || !x11_ || n->xwindow == 0) {
         return;
     }
-    if (SDL_Surface* s = straightCopy(icon)) {
-        SDL_SetWindowIcon(n->sdl, s);
-        SDL_FreeSurface(s);
+    x11_->setRole(n->xwindow, role);
+    x11_->flush();
+}
+
+void SdlDisplay::setWindowIcons(NativeWindowId window, const std::vector<gfx::Surface>& icons) {
+    SdlWindow* n = windows_.find(window);
+    if (n == nullptr) {
+        return;
+    }
+    if (!x11_ || n->xwindow == 0) {
+        // Elsewhere SDL takes one picture: the largest.
+        const gfx::Surface* largest = nullptr;
+        for (const gfx::Surface& icon : icons) {
+            if (!icon.empty() && (largest == nullptr || icon.width() > largest->width())) {
+                largest = &icon;
+            }
+        }
+        if (largest != nullptr) {
+            if (SDL_Surface* s = straightCopy(*largest)) {
+                SDL_SetWindowIcon(n->sdl, s);
+                SDL_FreeSurface(s);
+            }
+        }
+        return;
+    }
+    std::vector<unsigned long> data;
+    for (const gfx::Surface& icon : icons) {
+        // Pictures up to 128 pixels keep the property within one ordinary request (256 KiB);
+        // desktops draw no larger icons for a window.
+        if (icon.empty() || icon.width() > kLargestIcon || icon.height() > kLargestIcon) {
+            continue;
+        }
+        data.push_back(static_cast<unsigned long>(icon.width()));
+        data.push_back(static_cast<unsigned long>(icon.height()));
+        for (int y = 0; y < icon.height(); ++y) {
+            for (gfx::Pixel p : icon.row(y)) {
+                const std::uint8_t a = gfx::pixelAlpha(p);
+                data.push_back(gfx::makePixel(a, gfx::unmultiplyChannel(gfx::pixelRed(p), a),
+                                              gfx::unmultiplyChannel(gfx::pixelGreen(p), a),
+                                              gfx::unmultiplyChannel(gfx::pixelBlue(p), a)));
+            }
+        }
+    }
+    if (!data.empty()) {
+        x11_->setIcons(n->xwindow, data);
+        x11_->flush();
     }
 }
 
@@ -674,6 +742,20 @@ void SdlDisplay::stopTextInput() {
         SDL_StopTextInput();
         textInput_ = false;
     }
+}
+
+std::string SdlDisplay::clipboardText() {
+    char* text = SDL_GetClipboardText();
+    if (text == nullptr) {
+        return {};
+    }
+    std::string out = text;
+    SDL_free(text);
+    return out;
+}
+
+void SdlDisplay::setClipboardText(const std::string& text) {
+    SDL_SetClipboardText(text.c_str());
 }
 
 bool SdlDisplay::beginMove(NativeWindowId window) {

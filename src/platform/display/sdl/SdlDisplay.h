@@ -48,6 +48,8 @@ public:
     const char* name() const override { return "sdl"; }
     DisplayCapabilities capabilities() override;
     gfx::Size screenSize() const override;
+    gfx::Rect workArea() override;
+    void setApplicationClass(const std::string& name, const std::string& className) override;
     NativeWindowId createWindow(const WindowSpec& desc) override;
     void destroyWindow(NativeWindowId window) override;
     void setWindowTitle(NativeWindowId window, const std::string& title) override;
@@ -61,7 +63,8 @@ public:
     void setWindowShape(NativeWindowId window, const gfx::Region* region) override;
     void setWindowAlpha(NativeWindowId window, std::uint8_t alpha,
                         std::optional<gfx::SysColor> key) override;
-    void setWindowIcon(NativeWindowId window, const gfx::Surface& icon) override;
+    void setWindowRole(NativeWindowId window, const std::string& role) override;
+    void setWindowIcons(NativeWindowId window, const std::vector<gfx::Surface>& icons) override;
     gfx::Surface& frameBuffer(NativeWindowId window) override;
     void present(NativeWindowId window, const gfx::Region& changed) override;
     void setCursor(Cursor cursor) override;
@@ -69,6 +72,8 @@ public:
     void startTextInput(NativeWindowId window, const gfx::Rect& caret) override;
     void stopTextInput() override;
     bool beginMove(NativeWindowId window) override;
+    std::string clipboardText() override;
+    void setClipboardText(const std::string& text) override;
     bool pollEvent(DisplayEvent& event) override;
     void waitEvents(std::optional<core::Duration> timeout) override;
     void wake() override;
@@ -124,6 +129,8 @@ private:
     std::size_t framesSent_ = 0;
 
     SdlWindows windows_;
+    std::string applicationName_;
+    std::string applicationClass_;
     std::optional<WindowManagement> wm_;
     NativeWindowId nextId_ = 1;
     std::deque<DisplayEvent> pending_;

@@ -268,6 +268,42 @@ void X11Extras::move(XWindowId window, gfx::Point topLeft) {
     XMoveWindow(xdisplay(display_), window, topLeft.x, topLeft.y);
 }
 
+void X11Extras::setRole(XWindowId window, const std::string& role) {
+    ::Display* d = xdisplay(display_);
+    const Atom atom = XInternAtom(d, "WM_WINDOW_ROLE", False);
+    if (role.empty()) {
+        XDeleteProperty(d, window, atom);
+        return;
+    }
+    XChangeProperty(d, window, atom, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(role.data()), int(role.size()));
+}
+
+void X11Extras::setIcons(XWindowId window, const std::vector<unsigned long>& data) {
+    ::Display* d = xdisplay(display_);
+    const Atom atom = XInternAtom(d, "_NET_WM_ICON", False);
+    // Format 32 properties travel as longs on the client side, whatever their size.
+    XChangeProperty(d, window, atom, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+}
+
+void X11Extras::setClass(XWindowId window, const std::string& name, const std::string& className) {
+    XClassHint hint;
+    std::string n = name;
+    std::string c = className;
+    hint.res_name = n.data();
+    hint.res_class = c.data();
+    XSetClassHint(xdisplay(display_), window, &hint);
+}
+
+std::optional<gfx::Rect> X11Extras::workArea() const {
+    const std::vector<unsigned long> v = rootAtomList("_NET_WORKAREA");
+    if (v.size() < 4 || v[2] == 0 || v[3] == 0) {
+        return std::nullopt;
+    }
+    return gfx::Rect::fromSize(int(long(v[0])), int(long(v[1])), int(v[2]), int(v[3]));
+}
+
 void X11Extras::raise(XWindowId window) {
     XRaiseWindow(xdisplay(display_), window);
 }

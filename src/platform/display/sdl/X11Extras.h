@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 struct _XDisplay;
@@ -69,6 +70,14 @@ public:
     // A compositing manager runs, so a window's opacity is honoured.
     bool compositorRunning() const;
     bool shapesAvailable() const { return shapes_; }
+
+    // The window's role (WM_WINDOW_ROLE), its icons (_NET_WM_ICON, straight ARGB rows after
+    // their width and height) and its name and class (WM_CLASS), as the desktop reads them.
+    void setRole(XWindowId window, const std::string& role);
+    void setIcons(XWindowId window, const std::vector<unsigned long>& data);
+    void setClass(XWindowId window, const std::string& name, const std::string& className);
+    // The desktop's work area (_NET_WORKAREA of the first desktop); none when not announced.
+    std::optional<gfx::Rect> workArea() const;
 
     // Cuts the window to the rectangles; none: the whole window again.
     void setShape(XWindowId window, const std::vector<gfx::Rect>* rects);

@@ -4,12 +4,14 @@
 
 namespace lumetta::test {
 
-UiHarness::UiHarness(gfx::Size screen, display::DisplayCapabilities caps) {
+UiHarness::UiHarness(gfx::Size screen, display::DisplayCapabilities caps,
+                     std::optional<gfx::Rect> workArea) {
     display::HeadlessDisplay::Options options;
     options.screen = screen;
     options.clock = &clock_;
     options.advanceClockWhenIdle = true;
     options.capabilities = caps;
+    options.workArea = workArea;
     auto display = std::make_unique<display::HeadlessDisplay>(options);
     display_ = display.get();
     desktop_ = std::make_unique<ui::Desktop>(std::move(display));

@@ -6,6 +6,7 @@
 #include "platform/ui/Window.h"
 
 #include <memory>
+#include <optional>
 
 namespace lumetta::test {
 
@@ -14,7 +15,9 @@ namespace lumetta::test {
 // window at a point in its own client coordinates, each step handled before it returns.
 class UiHarness {
 public:
-    explicit UiHarness(gfx::Size screen = {800, 600}, display::DisplayCapabilities caps = {});
+    // workArea: the screen less the desktop's panels; none: the whole screen.
+    explicit UiHarness(gfx::Size screen = {800, 600}, display::DisplayCapabilities caps = {},
+                       std::optional<gfx::Rect> workArea = std::nullopt);
     ~UiHarness();
     UiHarness(const UiHarness&) = delete;
     UiHarness& operator=(const UiHarness&) = delete;
