@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace lumetta::test {
 namespace {
 
@@ -68,6 +71,47 @@ TEST(PngHSliderBar, PositionFromPoint) {
     };
     for (const Row& r : rows) {
         EXPECT_EQ(f.slider.PosFromPoint({r.x, 5}), r.pos) << "x " << r.x;
+    }
+}
+
+// Colour sliders: 256 values on the same 180-pixel track, steps far narrower than the thumb.
+TEST(PngHSliderBar, EveryColourValueIsReachableAndTheEndsAreAtTheTrackEnds) {
+    SliderFixture f;
+    f.slider.SetRange(0, 255);
+    struct Row {
+        int x, pos;
+    };
+    const Row rows[] = {
+        {5, 0},     // before the thumb's centre can go
+        {10, 0},    // the centre at the track's start
+        {11, 1},    // d = 1: 1.42
+        {12, 3},    // d = 2: 2.83
+        {21, 16},   // d = 11: 15.6, within half a thumb of the start
+        {101, 129}, // d = 91: 128.9
+        {189, 254}, // d = 179: 253.6
+        {190, 255}, // the centre at the track's end
+        {199, 255},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(f.slider.PosFromPoint({r.x, 5}), r.pos) << "x " << r.x;
+    }
+    std::vector<bool> reached(256, false);
+    for (int x = -5; x < 210; ++x) {
+        reached[std::size_t(f.slider.PosFromPoint({x, 5}))] = true;
+    }
+    EXPECT_EQ(std::count(reached.begin(), reached.end(), false), 0);
+}
+
+TEST(PngHSliderBar, PositionsAreHeldToTheRange) {
+    SliderFixture f; // 0..6
+    struct Row {
+        int set, pos, thumbX;
+    };
+    const Row rows[] = {{7, 6, 180}, {255, 6, 180}, {-3, 0, 0}, {4, 4, 120}};
+    for (const Row& r : rows) {
+        f.slider.SetPos(r.set);
+        EXPECT_EQ(f.slider.GetPos(), r.pos) << "set " << r.set;
+        EXPECT_EQ(f.slider.ThumbPos().x, r.thumbX) << "set " << r.set;
     }
 }
 
