@@ -226,6 +226,10 @@ private:
         window.overFilled = std::string(node.attribute("over-filled").value()) == "yes";
         window.downFilled = std::string(node.attribute("down-filled").value()) == "yes";
         window.fixed = std::string(node.attribute("fixed").value()) == "yes";
+        if (node.attribute("row") &&
+            (!readInt(node, "row", window.rowPitch) || window.rowPitch <= 0)) {
+            problems_.add(node, "window '" + window.name + "' needs a positive row height");
+        }
         window_ = &window;
         Looks own = readLooks(node);
         for (pugi::xml_node child : node.children()) {

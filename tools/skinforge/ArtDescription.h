@@ -115,6 +115,8 @@ struct Window {
     bool downFilled = false; // the down picture shows them full (sliders cut their fill there)
     int width = 0;
     int height = 0;
+    // Above 0: the window is a column of list rows this high (base pixels), scaled row by row.
+    int rowPitch = 0;
     std::string mask; // output of the window's mask, empty for none
     // A window without variants has one unnamed variant holding its looks and no elements.
     std::vector<Element> elements;

@@ -50,11 +50,13 @@ public:
             // Pop-ups have one size whatever the size folder: their pictures and entries stay
             // at the base scale.
             s_.scale = window.fixed ? 1.0 : art_.skin.scale;
-            painter_.setScale(s_.scale);
+            s_.rowPitch = window.rowPitch;
+            painter_.setScale(s_.scale, s_.rowPitch);
             renderWindow(window);
             collectEntries(window, entries);
         }
         s_.scale = art_.skin.scale;
+        s_.rowPitch = 0;
         painter_.setScale(s_.scale);
         writeStrings();
         writeSkins();
@@ -133,7 +135,7 @@ private:
 
     void renderWindow(const Window& window) {
         const int width = s_.px(window.width);
-        const int height = s_.px(window.height);
+        const int height = s_.py(window.height);
         const std::vector<std::uint8_t> inside =
             roundedMask(width, height, s_.len(art_.style.radius));
         if (!window.mask.empty()) {
@@ -191,7 +193,7 @@ private:
         if (previewDir_.empty()) {
             return;
         }
-        Canvas lit(s_.px(window.width), s_.px(window.height));
+        Canvas lit(s_.px(window.width), s_.py(window.height));
         painter_.paint(lit, window, variant, Look::Normal, false);
         const KeyPlacement p = keyboard.place(e, *layout);
         const auto within = [](const Box& b, int x, int y) {
@@ -250,7 +252,7 @@ private:
             }
             const Variant& variant = window.variants.front();
             const Box b = s_.box(e.box);
-            Canvas empty(s_.px(window.width), s_.px(window.height));
+            Canvas empty(s_.px(window.width), s_.py(window.height));
             painter_.paint(empty, window, variant, Look::Normal, false);
             Canvas full(empty.width(), empty.height());
             painter_.paint(full, window, variant, Look::Normal, true);
@@ -379,7 +381,7 @@ private:
                     e.look == "px" ? std::to_string(s_.px(std::atoi(e.text.c_str()))) : e.text;
                 break;
             case ElementKind::Area:
-                entry.value = controlValue(e.key, b.x, b.y, b.w, b.h);
+                entry.value = controlValue(e.key, b.x, b.y, b.w, listHeight(e, b.h));
                 break;
             default:
                 return;
@@ -391,6 +393,20 @@ private:
         for (const Variant& v : window.variants) {
             std::for_each(v.elements.begin(), v.elements.end(), add);
         }
+    }
+
+    // A list's rows are ITEM_HEIGHT high, scaled and rounded on its own; its height is made of
+    // them, so that its last row and its scroll bar end where the list does.
+    int listHeight(const Element& e, int scaledHeight) const {
+        int rows = 0, rowHeight = 0;
+        for (const auto& [name, value] : e.entryAttributes) {
+            if (name == "ITEM_NUM") {
+                rows = std::atoi(value.c_str());
+            } else if (name == "ITEM_HEIGHT") {
+                rowHeight = std::atoi(value.c_str());
+            }
+        }
+        return rows > 0 && rowHeight > 0 ? rows * s_.px(rowHeight) : scaledHeight;
     }
 
     // Attributes written in the description go into the entry as the programs read them.

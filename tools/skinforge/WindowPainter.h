@@ -19,12 +19,22 @@ enum class Look { Normal, Over, Down, Disabled };
 // still meet and the layout document and the pictures agree to the pixel.
 struct Scaler {
     double scale = 1;
+    // Above 0: the picture is a column of rows this high (base pixels). Heights and vertical
+    // positions then go row by row, so that the scaled picture is whole scaled rows high and
+    // each row's content sits where a list row of the scaled height cuts it.
+    int rowPitch = 0;
     int px(int v) const { return int(std::lround(v * scale)); }
+    int py(int v) const {
+        if (rowPitch <= 0 || v < 0) {
+            return px(v);
+        }
+        return v / rowPitch * px(rowPitch) + px(v % rowPitch);
+    }
     double len(double v) const { return v * scale; }
     Box box(const Box& b) const {
         int x = px(b.x);
-        int y = px(b.y);
-        return {x, y, px(b.x + b.w) - x, px(b.y + b.h) - y};
+        int y = py(b.y);
+        return {x, y, px(b.x + b.w) - x, py(b.y + b.h) - y};
     }
 };
 
@@ -35,7 +45,10 @@ public:
 
     void paint(Canvas& canvas, const Window& window, const Variant& variant, Look look,
                bool progressFilled);
-    void setScale(double scale) { s_.scale = scale; }
+    void setScale(double scale, int rowPitch = 0) {
+        s_.scale = scale;
+        s_.rowPitch = rowPitch;
+    }
     // The small cap that may ride on the end of a progress fill.
     void paintProgressIcon(Canvas& canvas);
 

@@ -52,12 +52,9 @@ bool PaintSkinIcon(CBaseDlg& dlg, std::u16string_view key) {
         return paintOnto(icon, at, onto);
     };
     if (dlg.context.stateLooks) {
-        // The hover, pressed and disabled pictures come later; their icons with them.
-        dlg.context.stateLooks->add([&dlg, paint] {
-            paint(u"ICON_NORMAL", {&dlg.disabled});
-            paint(u"ICON_DOWN", {&dlg.over, &dlg.down});
-        });
-        return paint(u"ICON_NORMAL", {&dlg.background});
+        // The hover and pressed pictures come later; their icons with them.
+        dlg.context.stateLooks->add([&dlg, paint] { paint(u"ICON_DOWN", {&dlg.over, &dlg.down}); });
+        return paint(u"ICON_NORMAL", {&dlg.background, &dlg.disabled});
     }
     const bool normal = paint(u"ICON_NORMAL", {&dlg.background, &dlg.disabled});
     const bool down = paint(u"ICON_DOWN", {&dlg.over, &dlg.down});

@@ -13,6 +13,20 @@
 
 namespace lumetta {
 
+namespace {
+
+// Reads the picture the dialog's skin section names under key, unless it is there already.
+void LoadStatePicture(std::u16string_view section, const std::string& skinFolder,
+                      std::u16string_view key, gfx::Surface& picture) {
+    SkinStore& store = SkinStore::Process();
+    const std::u16string name = SkinValue(store.Skins(), section, key);
+    if (picture.empty() && !name.empty()) {
+        LoadPictureFile(store.ProgramFolder() / "Skins" / skinFolder / Utf16ToUtf8(name), picture);
+    }
+}
+
+} // namespace
+
 CBaseDlg::CBaseDlg() : ui::Dialog(ui::templates::EmptyPopup) {}
 
 bool CBaseDlg::CreateAsChild(int id, ui::Window* parent) {
@@ -46,7 +60,10 @@ void CBaseDlg::LoadStateLooks() {
         return;
     }
     context.stateLooks = nullptr;
-    LoadStatePictures();
+    // The disabled look was cut with the normal one; only hover and pressed are left.
+    LoadStatePicture(section, skinFolder, u"OVER", over);
+    LoadStatePicture(section, skinFolder, u"DOWN", down);
+    PointContextAtPictures();
     stateLooks_.run();
     ReleaseStatePictures();
 }
@@ -119,22 +136,18 @@ void CBaseDlg::LoadSkin() {
     if (context.stateLooks == nullptr) {
         LoadStatePictures();
     } else {
+        // A control the dialog disables before its first frame (the main window's tabs while
+        // it reads the keyboard) shows that look in it: only hover and pressed, which wait for
+        // the pointer, may come later.
+        LoadStatePicture(section, skinFolder, u"DISABLE", disabled);
         PointContextAtPictures();
     }
 }
 
 void CBaseDlg::LoadStatePictures() {
-    SkinStore& store = SkinStore::Process();
-    const std::filesystem::path folder = store.ProgramFolder() / "Skins" / skinFolder;
-    const auto loadIfNamed = [&](std::u16string_view key, gfx::Surface& picture) {
-        const std::u16string name = SkinValue(store.Skins(), section, key);
-        if (picture.empty() && !name.empty()) {
-            LoadPictureFile(folder / Utf16ToUtf8(name), picture);
-        }
-    };
-    loadIfNamed(u"OVER", over);
-    loadIfNamed(u"DOWN", down);
-    loadIfNamed(u"DISABLE", disabled);
+    LoadStatePicture(section, skinFolder, u"OVER", over);
+    LoadStatePicture(section, skinFolder, u"DOWN", down);
+    LoadStatePicture(section, skinFolder, u"DISABLE", disabled);
     PointContextAtPictures();
 }
 

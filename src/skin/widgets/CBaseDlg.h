@@ -35,18 +35,18 @@ public:
     // Reads the pictures and gives the controls their looks, when deferred and not done yet.
     void LoadLooks();
     bool LooksLoaded() const { return looksLoaded_; }
-    // Reads the hover, pressed and disabled pictures and gives the controls those looks, when
-    // they were left for later (stateLooksLater) and not done yet.
+    // Reads the hover and pressed pictures and gives the controls those looks, when they were
+    // left for later (stateLooksLater) and not done yet.
     void LoadStateLooks();
     bool StateLooksLoaded() const { return context.stateLooks == nullptr; }
 
     // Set before creation; for dialogs whose LoadSkin reads pictures and nothing more, and
     // whose controls take their looks through CreateSkinButton and CreateSkinSlider.
     bool deferLooks = false;
-    // Set before creation: the dialog reads its mask and normal picture at creation, and its
-    // hover, pressed and disabled pictures only when LoadStateLooks is called, so that a window
+    // Set before creation: the dialog reads its mask, normal and disabled pictures at creation,
+    // and its hover and pressed pictures only when LoadStateLooks is called, so that a window
     // whose first frame is awaited shows before those are decoded. Its controls look normal
-    // under the pointer until then.
+    // under the pointer until then; every look the program itself sets is there from the start.
     bool stateLooksLater = false;
     std::u16string section = u"MAIN";
     // The picture folder under "Skins/", set by the creator.

@@ -32,7 +32,8 @@ bool CPngHSliderBar::Create(ui::Window& parent, const gfx::Rect& rect, int id) {
 }
 
 void CPngHSliderBar::SetPos(int pos) {
-    pos_ = pos;
+    // A value from outside (a damaged profile's speed of 7) would put the thumb past the track.
+    pos_ = std::clamp(pos, std::min(min_, max_), std::max(min_, max_));
     invalidate();
 }
 
@@ -94,18 +95,24 @@ gfx::Rect CPngHSliderBar::ThumbRect() const {
 }
 
 int CPngHSliderBar::PosFromPoint(gfx::Point p) const {
-    // In the parent's coordinates, as the slider's rectangle is.
-    const int x = p.x + rect().left;
+    // The pointer stands for the thumb's centre, so d is where the thumb's left edge would go.
     const int half = ThumbWidth() / 2;
-    const int d = x - rect().left - half;
+    const int d = p.x - half;
     const int length = TrackLength();
     if (d > length) {
         return max_;
     }
-    if (d < half || max_ == min_) {
+    if (d <= 0 || max_ <= min_ || length <= 0) {
         return min_;
     }
     const float step = float(length) / float(max_ - min_);
+    // Presses closer than half a thumb to the track's start give the minimum, as they always
+    // have, where that hides no value; with steps much narrower than the thumb (0..255 on a
+    // short track) it would hide the low values, and the thumb's centre alone decides there.
+    const bool cutHidesValues = std::floor(float(half) / step + 0.5f) > 1.0f;
+    if (d < half && !cutHidesValues) {
+        return min_;
+    }
     const int steps = int(std::floor(float(d) / step + 0.5f));
     return std::min(min_ + steps, max_);
 }

@@ -15,6 +15,7 @@ public:
     // A visible child of parent at rect (parent's client coordinates); min 0, max 10, pos 0.
     bool Create(ui::Window& parent, const gfx::Rect& rect, int id);
 
+    // Held to the range: a value from outside never puts the thumb past the track.
     void SetPos(int pos);
     int GetPos() const { return pos_; }
     // Repaints when either end changed; pos is kept within the range.

@@ -238,12 +238,20 @@ bool CSkinScrollBar::RepeatShouldStop() const {
     case sc::LineDown:
         // The last position the bar can take with its page shown.
         return info_.pos >= std::max(info_.min, info_.max - std::max(info_.page - 1, 0));
-    default: {
-        // The track stops once the thumb has reached the pointer.
+    case sc::PageUp:
+    case sc::PageDown: {
+        // The track stops once the thumb has reached the pointer. A page may move the thumb
+        // by more than its own length, over the pointer: paging down stops once the thumb's
+        // end is past the pointer, paging up once its start is.
         const Geometry g = geometry();
         const int a = Along(lastPoint_);
-        return a >= g.thumbStart && a < g.thumbStart + std::max(g.thumbLength, 1);
+        if (pressedPart_ == sc::PageDown) {
+            return g.thumbStart + std::max(g.thumbLength, 1) > a;
+        }
+        return g.thumbStart <= a;
     }
+    default:
+        return false;
     }
 }
 

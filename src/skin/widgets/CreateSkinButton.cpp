@@ -23,9 +23,9 @@ SkinRect CreateSkinButton(CBitmapBtn& button, std::u16string_view section, std::
             button.CutLooks(context.normal, context.over, context.down, context.disabled, cut);
             return;
         }
-        button.CutLooks(context.normal, nullptr, nullptr, nullptr, cut);
+        button.CutLooks(context.normal, nullptr, nullptr, context.disabled, cut);
         context.stateLooks->add([&button, context, cut] {
-            button.CutLooks(nullptr, context.over, context.down, context.disabled, cut);
+            button.CutLooks(nullptr, context.over, context.down, nullptr, cut);
         });
     });
     if (context.mask && !context.mask->empty()) {

@@ -117,8 +117,10 @@ bool GTColorSelectorWnd::MoveTo(int x, int y) {
 
 gfx::Point GTColorSelectorWnd::MarkerCentre() const {
     const gfx::Rect f = Field();
-    return {f.left + int((long long)f.width() * x_ / xRange_),
-            f.bottom - int((long long)f.height() * y_ / yRange_)};
+    // On the pixel a pick of (x, y) comes from.
+    const int spanX = std::max(0, f.width() - 1), spanY = std::max(0, f.height() - 1);
+    return {f.left + int((long long)spanX * x_ / xRange_),
+            f.bottom - 1 - int((long long)spanY * y_ / yRange_)};
 }
 
 ui::Cursor GTColorSelectorWnd::cursorAt(gfx::Point p) const {
@@ -161,8 +163,11 @@ void GTColorSelectorWnd::Track(gfx::Point p) {
     if (f.width() <= 0 || f.height() <= 0) {
         return;
     }
-    const int x = ceilDiv((long long)(p.x - f.left) * xRange_, f.width());
-    const int y = ceilDiv((long long)(f.bottom - p.y) * yRange_, f.height());
+    // The field's first and last pixels are the ends of each range, as the gradient shows
+    // them, so every corner and edge gives its pure colour.
+    const int spanX = std::max(1, f.width() - 1), spanY = std::max(1, f.height() - 1);
+    const int x = ceilDiv((long long)(p.x - f.left) * xRange_, spanX);
+    const int y = ceilDiv((long long)(f.bottom - 1 - p.y) * yRange_, spanY);
     if (MoveTo(x, y)) {
         Notify();
     }

@@ -28,9 +28,9 @@ struct SkinContext {
     // Set while the dialog has not read its pictures yet: controls hand their cuts of the
     // pictures above to it, to run once the pictures are there.
     DeferredLooks* deferred = nullptr;
-    // Set while the dialog has its normal picture but not yet its hover, pressed and disabled
-    // ones (CBaseDlg::stateLooksLater): controls cut their normal look at once and hand the cuts
-    // of the others to it, to run once those pictures are there.
+    // Set while the dialog has its normal and disabled pictures but not yet its hover and
+    // pressed ones (CBaseDlg::stateLooksLater): controls cut their normal and disabled looks at
+    // once and hand the cuts of the others to it, to run once those pictures are there.
     DeferredLooks* stateLooks = nullptr;
 };
 

@@ -360,6 +360,52 @@ TEST_F(SkinInventory, FixedFilesAreThereAtEverySize) {
     }
 }
 
+// A list's rows and scroll bar are ITEM_NUM rows of ITEM_HEIGHT: the list's rectangle and the
+// row pictures cut for it must be whole rows of that height, or the last row and the bar run past
+// the list at the scaled sizes.
+TEST_F(SkinInventory, ListsAndTheirRowPicturesAreWholeRowsAtEverySize) {
+    struct Row {
+        const char* section;
+        const char* key;
+        const char* rowPicture; // the picture the list's rows are cut from, or none
+        bool pictureIsTheList;  // the picture is exactly as high as the list
+    };
+    const Row rows[] = {
+        {"LED", "LIST_NAME", "CheckR.jpg", true},
+        {"LED", "LIST_NAME", "Checked.jpg", true},
+        {"LED", "LIST_FUNC", "SubMenu.jpg", true},
+        {"MultiLayerDlg", "LIST_NAME", "CheckR.jpg", false},
+        {"NewEffectDlg", "LIST_NAME", nullptr, false},
+    };
+    for (const auto& size : sizeFolders()) {
+        XmlDoc layout;
+        ASSERT_TRUE(testing::loadDocument(layout, sizePath(size) / "Buttons.xml")) << size.name;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(size.name + " " + row.section + "/" + row.key);
+            const auto number = [&](const char16_t* attribute) {
+                return int(SkinNumber(SkinAttribute(layout, Utf8ToUtf16(row.section),
+                                                    Utf8ToUtf16(row.key), attribute)));
+            };
+            const int rows = number(u"ITEM_NUM"), rowHeight = number(u"ITEM_HEIGHT");
+            ASSERT_GT(rows, 0);
+            ASSERT_GT(rowHeight, 0);
+            EXPECT_EQ(testing::rect(layout, row.section, row.key).Height(), rows * rowHeight);
+            if (!row.rowPicture) {
+                continue;
+            }
+            const gfx::LoadedPicture picture =
+                gfx::loadPictureFile(sizePath(size) / row.rowPicture);
+            ASSERT_TRUE(picture.ok()) << row.rowPicture;
+            EXPECT_EQ(picture.surface.height() % rowHeight, 0) << row.rowPicture;
+            if (row.pictureIsTheList) {
+                EXPECT_EQ(picture.surface.height(), rows * rowHeight) << row.rowPicture;
+            } else {
+                EXPECT_GE(picture.surface.height(), rows * rowHeight) << row.rowPicture;
+            }
+        }
+    }
+}
+
 TEST_F(SkinInventory, EveryEffectAndKeyFunctionHasADisplayName) {
     int named = 0;
     for (std::uint32_t id = 0x1000; id <= 0x2100; ++id) {

@@ -139,10 +139,11 @@ TEST(ColorSelector, DraggingMovesThePointAndEveryChangeReachesSliderWellAndPageO
         gfx::Point at;
         int x, y;
     };
-    // x = ceil((cx - left) * 1000 / width), y = ceil((bottom - cy) * 1000 / height), clamped.
+    // The field is 200 pixels square; its first and last pixels are the ends of the ranges:
+    // x = ceil((cx - left) * 1000 / 199), y = ceil((bottom - 1 - cy) * 1000 / 199), clamped.
     const Step steps[] = {
-        {{f.left + 50, f.bottom - 100}, 250, 500},
-        {{f.left + 51, f.bottom - 100}, 255, 500},
+        {{f.left + 50, f.bottom - 100}, 252, 498},
+        {{f.left + 51, f.bottom - 100}, 257, 498},
         {{f.right + 40, f.top - 40}, 1000, 1000},
         {{f.left - 5, f.bottom + 5}, 0, 0},
     };
@@ -167,6 +168,39 @@ TEST(ColorSelector, DraggingMovesThePointAndEveryChangeReachesSliderWellAndPageO
     EXPECT_EQ(p.reports(), expectedReports + 1);
     EXPECT_EQ(p.selector.Color(), 0x00000000u);
     EXPECT_EQ(p.selector.cursorAt({1, 1}), ui::Cursor::Arrow);
+}
+
+TEST(ColorSelector, TheFieldsCornersAndEdgesGiveThePureColours) {
+    struct Row {
+        int mode;
+        gfx::SysColor fixed; // the colour that sets the fixed component
+        double fx, fy;       // where in the field: 0 left or bottom, 1 right or top
+        gfx::SysColor expected;
+        const char* what;
+    };
+    const Row rows[] = {
+        {3, 0x000000FF, 1, 1, 0x000000FF, "hue 0, upper right: red"},
+        {3, 0x000000FF, 0, 1, 0x00FFFFFF, "upper left: white"},
+        {3, 0x000000FF, 0, 0, 0x00000000, "lower left: black"},
+        {3, 0x000000FF, 1, 0, 0x00000000, "lower right: black"},
+        {3, 0x000000FF, 0.5, 0, 0x00000000, "the bottom edge is black"},
+        {3, 0x0000FF00, 1, 1, 0x0000FF00, "hue 120, upper right: green"},
+        {0, 0x000000FF, 0, 0, 0x000000FF, "red 255, lower left: red"},
+        {0, 0x000000FF, 1, 1, 0x00FFFFFF, "upper right: white"},
+        {0, 0x000000FF, 0, 1, 0x0000FFFF, "upper left: yellow"},
+        {0, 0x000000FF, 1, 0, 0x00FF00FF, "lower right: magenta"},
+        {0, 0x00000000, 0, 0, 0x00000000, "red 0, lower left: black"},
+    };
+    for (const Row& r : rows) {
+        Picker p(r.mode);
+        p.selector.SetColor(r.fixed);
+        const Rect f = p.selector.Field();
+        const gfx::Point at{f.left + int(r.fx * (f.width() - 1) + 0.5),
+                            f.bottom - 1 - int(r.fy * (f.height() - 1) + 0.5)};
+        p.h.click(p.selector, at);
+        EXPECT_EQ(p.selector.Color(), r.expected) << r.what;
+        EXPECT_EQ(p.lastReported(), r.expected) << r.what;
+    }
 }
 
 TEST(ColorSlider, DraggingTheHueSetsTheSelectorsZAndReportsOnceThroughTheSelector) {

@@ -316,6 +316,32 @@ TEST(SkinScrollBar, HeldArrowRepeatsAfter500msThenEvery100msAndStopsAtTheEnd) {
     EXPECT_EQ(bar.PressedPart(), -1);
 }
 
+// Ten items in three rows: a 60-pixel bar whose 10-pixel thumb moves 11 pixels for a page
+// (starts 12, 23, 34, 38), so a page can carry the thumb over the pointer's pixel.
+TEST(SkinScrollBar, HoldingTheTrackPagesUntilTheThumbHasPassedThePointer) {
+    struct Row {
+        int fromTop, pointer, top;
+        const char* what;
+    };
+    const Row rows[] = {
+        {0, 22, 3, "down: the thumb jumps from 12..21 to 23..32, over 22"},
+        {0, 40, 6, "down: the thumb reaches the pointer"},
+        {7, 25, 1, "up: the thumb jumps from 26..35 to 15..24, over 25"},
+    };
+    for (const Row& r : rows) {
+        MenuFixture f(10, 3);
+        f.create();
+        CSkinScrollBar& bar = f.menu.ScrollBar();
+        f.menu.SetTopItem(r.fromTop);
+        bar.setPos(r.fromTop);
+        f.h.pump();
+        f.h.press(bar, {5, r.pointer});
+        f.h.advance(2000ms);
+        EXPECT_EQ(f.menu.TopIndex(), r.top) << r.what;
+        f.h.release(bar, {5, r.pointer});
+    }
+}
+
 TEST(SkinScrollBar, ThumbDragTracksThenReportsThePosition) {
     MenuFixture f(20);
     f.create();

@@ -71,6 +71,49 @@ TEST(PngHSliderBar, PositionFromPoint) {
     }
 }
 
+// Colour sliders: 256 values on the same 180-pixel track, steps far narrower than the thumb.
+TEST(PngHSliderBar, ColourValuesFollowThePointerFromEndToEndOfTheTrack) {
+    SliderFixture f;
+    f.slider.SetRange(0, 255);
+    struct Row {
+        int x, pos;
+    };
+    const Row rows[] = {
+        {5, 0},     // before the thumb's centre can go
+        {10, 0},    // the centre at the track's start
+        {11, 1},    // d = 1: 1.42
+        {12, 3},    // d = 2: 2.83
+        {21, 16},   // d = 11: 15.6, within half a thumb of the start
+        {101, 129}, // d = 91: 128.9
+        {189, 254}, // d = 179: 253.6
+        {190, 255}, // the centre at the track's end
+        {199, 255},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(f.slider.PosFromPoint({r.x, 5}), r.pos) << "x " << r.x;
+    }
+    // 180 pixels for 256 values: from one pixel to the next the value moves on by one or two,
+    // never more, so no run of values is out of a drag's reach.
+    for (int x = -5; x < 210; ++x) {
+        const int step = f.slider.PosFromPoint({x + 1, 5}) - f.slider.PosFromPoint({x, 5});
+        EXPECT_GE(step, 0) << "x " << x;
+        EXPECT_LE(step, 2) << "x " << x;
+    }
+}
+
+TEST(PngHSliderBar, PositionsAreHeldToTheRange) {
+    SliderFixture f; // 0..6
+    struct Row {
+        int set, pos, thumbX;
+    };
+    const Row rows[] = {{7, 6, 180}, {255, 6, 180}, {-3, 0, 0}, {4, 4, 120}};
+    for (const Row& r : rows) {
+        f.slider.SetPos(r.set);
+        EXPECT_EQ(f.slider.GetPos(), r.pos) << "set " << r.set;
+        EXPECT_EQ(f.slider.ThumbPos().x, r.thumbX) << "set " << r.set;
+    }
+}
+
 TEST(PngHSliderBar, ThumbPlacementAndAlignment) {
     struct Row {
         int pos;

@@ -292,7 +292,15 @@ void HeadlessDisplay::present(NativeWindowId window, const gfx::Region&) {
     std::lock_guard lock(mutex_);
     if (Native* n = find(window)) {
         ++n->info.presents;
+        if (presentObserver_) {
+            presentObserver_(window, n->pixels);
+        }
     }
+}
+
+void HeadlessDisplay::observePresents(PresentObserver observer) {
+    std::lock_guard lock(mutex_);
+    presentObserver_ = std::move(observer);
 }
 
 void HeadlessDisplay::setCursor(Cursor cursor) {

@@ -144,6 +144,10 @@ public:
     gfx::Surface composeScreen() const;
     bool saveScreenPng(const std::filesystem::path& path) const;
     bool saveWindowPng(NativeWindowId window, const std::filesystem::path& path) const;
+    // Called with every frame a window presents, as it presents it: how a test sees frames that
+    // are replaced before it could look. It must not call back into the display.
+    using PresentObserver = std::function<void(NativeWindowId, const gfx::Surface&)>;
+    void observePresents(PresentObserver observer);
 
     static constexpr gfx::Pixel kDesktopPixel = 0xFF305070;
 
@@ -184,6 +188,7 @@ private:
     std::string applicationClass_;
     unsigned modifiers_ = 0;
     unsigned buttonsDown_ = 0;
+    PresentObserver presentObserver_;
 
     struct LastPress {
         core::TimePoint time;
