@@ -31,7 +31,11 @@ bool KeySelection::release() {
     }
     const SelectionMode mode = band_.mode();
     const KeyFlags under = keys_.keysUnder(band_);
+    const bool wasActive = band_.active();
     if (!band_.end()) {
+        if (wasActive) {
+            repaintGaps(); // the frame of a band without area goes
+        }
         return false;
     }
     if (hooks_.apply) {

@@ -27,7 +27,8 @@ RubberBand::Move RubberBand::move(gfx::Point point, bool allowed) {
 }
 
 bool RubberBand::end() {
-    const bool apply = active_ && current_ != anchor_;
+    // A band without width or height covers no key: there is nothing to apply.
+    const bool apply = active_ && current_.x != anchor_.x && current_.y != anchor_.y;
     active_ = false;
     return apply;
 }

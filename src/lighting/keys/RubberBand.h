@@ -28,9 +28,9 @@ public:
 
     Move move(gfx::Point point, bool allowed);
 
-    // The button went up. True when the selection is to be applied (it moved away from its
-    // anchor); false when there was none or it never left the press point, which makes the
-    // release an ordinary click. The selection is over either way.
+    // The button went up. True when the selection is to be applied (its rectangle has a width
+    // and a height); false when there was none or it has no area, which makes the release an
+    // ordinary click. The selection is over either way.
     bool end();
 
     // Drops a selection without applying it.

@@ -6,6 +6,30 @@
 
 namespace lumetta {
 
+namespace {
+
+bool emptySlot(EffectCode code) {
+    return toInt(code) == 0 || toInt(code) == 255;
+}
+
+} // namespace
+
+std::vector<EffectCode> listedEffects(const LayerRecord& layer) {
+    std::vector<EffectCode> entries;
+    for (const EffectCode code : layer.effectList) {
+        if (!emptySlot(code)) {
+            entries.push_back(code);
+        }
+    }
+    return entries;
+}
+
+void packEffectList(LayerRecord& layer) {
+    const std::vector<EffectCode> entries = listedEffects(layer);
+    std::fill(std::begin(layer.effectList), std::end(layer.effectList), EffectCode::NONE);
+    std::copy(entries.begin(), entries.end(), layer.effectList);
+}
+
 int effectListIndex(const LayerRecord& layer, EffectCode code) {
     for (int slot = 0; slot < EFFECT_LIST_SLOTS; ++slot) {
         if (layer.effectList[slot] == code) {

@@ -3,7 +3,16 @@
 #include "lighting/model/EffectCode.h"
 #include "lighting/model/LayerRecord.h"
 
+#include <vector>
+
 namespace lumetta {
+
+// The list's entries in slot order, without the empty slots (0 and 255) a list read from a file
+// may hold before or between them.
+std::vector<EffectCode> listedEffects(const LayerRecord& layer);
+
+// Moves the entries to the front, keeping their order, and clears the slots after them.
+void packEffectList(LayerRecord& layer);
 
 // The slot of a code in a layer's effectList, or -1.
 int effectListIndex(const LayerRecord& layer, EffectCode code);

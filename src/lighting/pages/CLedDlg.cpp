@@ -1,5 +1,6 @@
 #include "lighting/pages/CLedDlg.h"
 
+#include "lighting/model/EffectList.h"
 #include "lighting/model/KeyMapLoader.h"
 #include "lighting/model/ProfileEffect.h"
 #include "lighting/pages/CurrentColor.h"
@@ -22,6 +23,7 @@
 #include "skin/widgets/ColorPickerMode.h"
 #include "skin/widgets/CreateSkinButton.h"
 #include "skin/widgets/CreateSkinSlider.h"
+#include "skin/widgets/MessageWindowFlag.h"
 #include "skin/widgets/SkinMessages.h"
 #include "skin/widgets/SkinPictures.h"
 #include "skin/widgets/WidgetMessages.h"
@@ -122,8 +124,7 @@ CLedDlg::CLedDlg()
                    },
                .paintingSuspended =
                    [this] {
-                       return newEffectOpen_ || selection_.active() ||
-                              (messageWindowOpen && messageWindowOpen());
+                       return newEffectOpen_ || selection_.active() || MessageWindowFlag::IsSet();
                    },
                .repaintKeys = [this] { keys_.repaintPending(); }}) {
     section = std::u16string(LED);
@@ -362,8 +363,11 @@ void CLedDlg::endKeyButtons() {
         ReleaseStatePictures();
     }
     invalidate();
+    // The new keys show the record; the keyboard is not told anything. A keyboard of another
+    // layout arrives before it is set up and read, and the record then still holds what the
+    // files said, which must never reach its profiles.
     if (store && exists()) {
-        refreshPreview();
+        refreshView(*noKeyboard_);
     }
 }
 
@@ -375,12 +379,27 @@ void CLedDlg::switchProfile(int index) {
         return;
     }
     store->currentProfile = static_cast<std::uint8_t>(std::clamp(index, 0, PROFILE_COUNT - 1));
+    // Asked before the pages are bound: binding sorts the layer list, which the keyboard does
+    // not keep.
+    const bool held = savedStore && profile() == savedStore->profiles[store->currentProfile];
+    held_.reset();
     labelProfileButton();
     bindPages();
     if (ui::Window* target = parent()) {
         target->post(PROFILE_CHANGED, ui::WParam(handle().value()), store->currentProfile);
     }
+    if (held) {
+        held_ = std::make_unique<ProfileRecord>(profile());
+    }
     selectEffect(profile().shownEffect);
+}
+
+bool CLedDlg::keyboardHoldsProfile() {
+    if (held_ && profile() == *held_) {
+        return true;
+    }
+    held_.reset();
+    return false;
 }
 
 void CLedDlg::labelProfileButton() {
@@ -403,7 +422,11 @@ void CLedDlg::selectEffect(EffectCode code) {
     }
     chooseEffect(profile(), code);
     syncModeList();
-    previewSelect(device(), profile(), memory_);
+    if (keyboardHoldsProfile()) {
+        selectHeldEffect(device(), profile());
+    } else {
+        previewSelect(device(), profile(), memory_);
+    }
     refreshPreview();
     const bool customize = code == EffectCode::CUSTOMIZE;
     if (customize != customizeShown_) {
@@ -424,6 +447,10 @@ void CLedDlg::showShownPage() {
 }
 
 void CLedDlg::refreshPreview() {
+    refreshView(keyboardHoldsProfile() ? *noKeyboard_ : device());
+}
+
+void CLedDlg::refreshView(CommandCatalogue& target) {
     if (!store || !exists()) {
         return;
     }
@@ -432,7 +459,7 @@ void CLedDlg::refreshPreview() {
     if (shown == EffectCode::MULTILAYER) {
         multiLayer.refresh();
     }
-    lastPreview_ = lumetta::refreshPreview(device(), profile(), previewView(), generator_);
+    lastPreview_ = lumetta::refreshPreview(target, profile(), previewView(), generator_);
     if (shown == EffectCode::CUSTOMIZE) {
         const PresetKind kind = chosenMemory(profile().baseLayer, memory_).presetKind;
         if (kind != customization.presetChoice()) {
@@ -530,8 +557,7 @@ void CLedDlg::syncModeList() {
         modeItems_.clear();
         modeList.RemoveAllItems();
         XmlDoc& strings = SkinStore::Process().Strings();
-        for (int slot = 0; slot < EFFECT_LIST_SLOTS && isListEntry(base.effectList[slot]); ++slot) {
-            const EffectCode code = base.effectList[slot];
+        for (const EffectCode code : listedEffects(base)) {
             modeItems_.push_back(code);
             BMPMENUINFO item;
             item.name = BMPMENUINFO::Fit(FunctionDisplayName(strings, std::uint32_t(toInt(code))));
@@ -733,6 +759,8 @@ void CLedDlg::save() {
 }
 
 void CLedDlg::chooseMemory(CustomMemory memory) {
+    // The chosen memory is sent as the keyboard's first one: it is no longer what it holds.
+    held_.reset();
     memory_ = memory;
     memory1Button.SetChecked(memory == CustomMemory::MEMORY1);
     memory2Button.SetChecked(memory == CustomMemory::MEMORY2);
@@ -793,7 +821,18 @@ void CLedDlg::onMouseMove(gfx::Point p, unsigned keys) {
 
 void CLedDlg::onButtonUp(ui::MouseButton button, gfx::Point p, unsigned keys) {
     if (selection_.active()) {
-        selection_.release();
+        const RubberBand& band = selection_.band();
+        const SelectionMode mode = band.mode();
+        // A band without width or height covers no key: it is a click on the key it began on,
+        // which the key itself no longer sees once the page holds the mouse.
+        if (!selection_.release()) {
+            if (const int key = keys_.geometry().keyAt(band.anchor()); key >= 0) {
+                onKeyCommand(key, mode == SelectionMode::PAINT ? ui::notify::Clicked
+                                                               : SKIN_NOTIFY_RCLICK);
+            } else {
+                refreshView(*noKeyboard_); // the keys the band passed show the record again
+            }
+        }
     }
     CBaseDlg::onButtonUp(button, p, keys);
 }

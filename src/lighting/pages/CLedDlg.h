@@ -49,6 +49,11 @@ public:
     ProfileStore* store = nullptr;
     // The command channel; null (or a closed one) previews nothing.
     CommandCatalogue* channel = nullptr;
+    // The copy of the store the keyboard was last read into or written from. A profile shown
+    // while it still equals its copy there is what the keyboard holds: the keyboard is set to
+    // show it, and none of its lighting is sent (the record cannot hold all the keyboard keeps,
+    // so sending it back would change the keyboard). Null: every switch previews.
+    const ProfileStore* savedStore = nullptr;
     // Where BUTTON_SAVE writes the profile files; empty writes none.
     std::filesystem::path profileBase;
     // The wParam of WM_SAVE_TO_DEVICE when the profile files could not be written: the keyboard
@@ -61,9 +66,6 @@ public:
     std::function<bool()> confirmPreset;
     // Runs the new-effect dialog modally and returns its end code; tests answer it here.
     std::function<int(CNewEffectDlg&)> runNewEffect;
-    // True while a message window of the program is up: the colour-cycle animation then
-    // advances without painting.
-    std::function<bool()> messageWindowOpen;
 
     // Builds the key map of a layout (1 US, 2 EU, 3 JP) and the key buttons; nothing when that
     // layout is already loaded. The main window calls this when a keyboard arrives.
@@ -135,6 +137,8 @@ private:
     class NoKeyboard;
 
     CommandCatalogue& device();
+    // Shows the shown effect on the keys and the colour controls, previewing it on `target`.
+    void refreshView(CommandCatalogue& target);
     PaintContext paintContext() const;
     PreviewView previewView() const;
     bool selectionAllowed() const;
@@ -142,6 +146,9 @@ private:
 
     void createPages();
     void bindPages();
+    // Whether the current profile is still as the keyboard holds it (see savedStore); once it
+    // differs, it is previewed from then on.
+    bool keyboardHoldsProfile();
     void showShownPage();
     void syncModeList();
     void refreshModeSwatches();
@@ -183,6 +190,8 @@ private:
     gfx::Surface headerZone_;
     gfx::Point headerZoneAt_;
     gfx::Rect headerModeRect_, headerZoneRect_;
+    // The current profile as it was shown while the keyboard held it, until it changes.
+    std::unique_ptr<ProfileRecord> held_;
     PendingLayers pending_{};
     PreviewOutcome lastPreview_;
     Color currentColor_ = 0;

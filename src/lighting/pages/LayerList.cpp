@@ -25,12 +25,14 @@ bool inList(const LayerRecord& layer, EffectCode code) {
 
 void sortLayerList(LayerRecord& multiLayer) {
     EffectCode* slots = multiLayer.effectList;
+    // 255 is as empty as 0: it must not sort ahead of the codes as the smallest number.
     for (int i = 0; i < EFFECT_LIST_SLOTS - 1; ++i) {
         for (int j = i + 1; j < EFFECT_LIST_SLOTS; ++j) {
-            if (slots[i] == EffectCode::NONE && slots[j] == EffectCode::NONE) {
+            if (!isListEntry(slots[i]) && !isListEntry(slots[j])) {
                 break;
             }
-            if (toInt(slots[j]) > 0 && toInt(slots[j]) < toInt(slots[i])) {
+            if (isListEntry(slots[i]) && isListEntry(slots[j]) &&
+                toInt(slots[j]) < toInt(slots[i])) {
                 std::swap(slots[i], slots[j]);
             }
         }
@@ -100,21 +102,7 @@ EffectCode deleteLayer(LayerRecord& multiLayer, EffectCode layer) {
 namespace lumetta {
 
 bool layerMenuMatches(const LayerRecord& multiLayer, const LayerMenu& menu) {
-    if (menu.items.size() > static_cast<std::size_t>(EFFECT_LIST_SLOTS)) {
-        return false;
-    }
-    for (int slot = 0; slot < EFFECT_LIST_SLOTS; ++slot) {
-        const EffectCode code = multiLayer.effectList[slot];
-        const auto index = static_cast<std::size_t>(slot);
-        if (index < menu.items.size()) {
-            if (code != menu.items[index]) {
-                return false;
-            }
-        } else if (code != EffectCode::NONE && code != EffectCode::OFF) {
-            return false;
-        }
-    }
-    return true;
+    return shownLayers(multiLayer) == menu.items;
 }
 
 bool refreshLayerMenu(LayerRecord& multiLayer, LayerMenu& menu) {

@@ -10,7 +10,7 @@ namespace lumetta {
 // The multi-layer's layer list: the multi-layer's effectList kept sorted by code, OFF (which
 // sorts last) kept in the record but never shown as a layer.
 
-// Sorts the list in place, leaving empty slots where they are.
+// Sorts the entries in place, leaving empty slots (0 and 255) where they are.
 void sortLayerList(LayerRecord& multiLayer);
 
 // The layers the list shows, in slot order: every entry but OFF.
@@ -44,8 +44,7 @@ struct LayerMenu {
     bool operator==(const LayerMenu&) const = default;
 };
 
-// Whether the menu still mirrors the list: item i is slot i, and every later slot is empty or
-// OFF.
+// Whether the menu still mirrors the list: its items are the shown layers, in slot order.
 bool layerMenuMatches(const LayerRecord& multiLayer, const LayerMenu& menu);
 
 // The page's refresh: sorts the list and, when the menu no longer mirrors it, rebuilds the menu

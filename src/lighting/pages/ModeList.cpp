@@ -1,5 +1,6 @@
 #include "lighting/pages/ModeList.h"
 
+#include "lighting/model/EffectList.h"
 #include "lighting/model/ProfileRecord.h"
 
 #include <algorithm>
@@ -17,8 +18,8 @@ constexpr EffectCode ADDABLE[] = {
 };
 
 bool listed(const LayerRecord& layer, EffectCode code) {
-    const int count = modeCount(layer);
-    return std::find(layer.effectList, layer.effectList + count, code) != layer.effectList + count;
+    const std::vector<EffectCode> entries = listedEffects(layer);
+    return std::find(entries.begin(), entries.end(), code) != entries.end();
 }
 
 } // namespace
@@ -28,11 +29,7 @@ bool isListEntry(EffectCode code) {
 }
 
 int modeCount(const LayerRecord& layer) {
-    int count = 0;
-    while (count < EFFECT_LIST_SLOTS && isListEntry(layer.effectList[count])) {
-        ++count;
-    }
-    return count;
+    return static_cast<int>(listedEffects(layer).size());
 }
 
 bool addMode(LayerRecord& layer, EffectCode code, int position) {
@@ -43,6 +40,8 @@ bool addMode(LayerRecord& layer, EffectCode code, int position) {
     if (position < 0 || position > count) {
         position = count;
     }
+    // Item positions are slots once the empty slots a file left between entries are gone.
+    packEffectList(layer);
     for (int slot = count; slot > position; --slot) {
         layer.effectList[slot] = layer.effectList[slot - 1];
     }
@@ -54,26 +53,31 @@ int moveModeUp(LayerRecord& layer, int selected) {
     if (selected <= 0 || selected >= modeCount(layer)) {
         return -1;
     }
+    packEffectList(layer);
     std::swap(layer.effectList[selected - 1], layer.effectList[selected]);
     return selected - 1;
 }
 
 int moveModeDown(LayerRecord& layer, int selected) {
     // OFF stays below every effect the user moves down.
-    if (selected < 0 || selected >= modeCount(layer) - 1 ||
-        layer.effectList[selected + 1] == EffectCode::OFF) {
+    const std::vector<EffectCode> entries = listedEffects(layer);
+    if (selected < 0 || selected >= int(entries.size()) - 1 ||
+        entries[std::size_t(selected) + 1] == EffectCode::OFF) {
         return -1;
     }
+    packEffectList(layer);
     std::swap(layer.effectList[selected], layer.effectList[selected + 1]);
     return selected + 1;
 }
 
 int deleteMode(LayerRecord& layer, int selected) {
-    const int count = modeCount(layer);
+    const std::vector<EffectCode> entries = listedEffects(layer);
+    const int count = int(entries.size());
     if (count <= 1 || selected < 0 || selected >= count ||
-        layer.effectList[selected] == EffectCode::OFF) {
+        entries[std::size_t(selected)] == EffectCode::OFF) {
         return -1;
     }
+    packEffectList(layer);
     for (int slot = selected; slot < EFFECT_LIST_SLOTS - 1; ++slot) {
         layer.effectList[slot] = layer.effectList[slot + 1];
     }
@@ -103,17 +107,8 @@ bool canAddMode(const LayerRecord& layer) {
 }
 
 bool modeListMatches(const LayerRecord& layer, std::span<const EffectCode> items) {
-    if (items.size() > static_cast<std::size_t>(EFFECT_LIST_SLOTS)) {
-        return false;
-    }
-    for (int slot = 0; slot < EFFECT_LIST_SLOTS; ++slot) {
-        const auto index = static_cast<std::size_t>(slot);
-        const EffectCode expected = index < items.size() ? items[index] : EffectCode::NONE;
-        if (layer.effectList[slot] != expected) {
-            return false;
-        }
-    }
-    return true;
+    const std::vector<EffectCode> entries = listedEffects(layer);
+    return std::equal(entries.begin(), entries.end(), items.begin(), items.end());
 }
 
 ModeSwatch modeSwatch(const LayerRecord& layer, EffectCode code) {
@@ -162,9 +157,9 @@ ModeButtons modeButtons(const LayerRecord& layer, EffectCode shown, int selected
     ModeButtons buttons;
     buttons.up = !off;
     buttons.del = !off;
-    const int count = modeCount(layer);
-    if (selected >= 0 && selected + 1 < count) {
-        buttons.down = !off && layer.effectList[selected + 1] != EffectCode::OFF;
+    const std::vector<EffectCode> entries = listedEffects(layer);
+    if (selected >= 0 && selected + 1 < int(entries.size())) {
+        buttons.down = !off && entries[std::size_t(selected) + 1] != EffectCode::OFF;
     } else {
         buttons.down = !off;
     }

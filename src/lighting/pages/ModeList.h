@@ -11,13 +11,15 @@
 
 namespace lumetta {
 
-// The LED mode list: the base layer's effectList, edited from the LED page. Invalid edits (a
-// full list, a duplicate, deleting OFF or the only entry) change nothing and report -1.
+// The LED mode list: the base layer's effectList, edited from the LED page. Items are the list's
+// entries in slot order; empty slots (0 and 255) that a file left before or between entries show
+// nothing, and an edit packs the list first, so that item positions are slots again. Invalid
+// edits (a full list, a duplicate, deleting OFF or the only entry) change nothing and report -1.
 
 // Whether a list slot holds an entry.
 bool isListEntry(EffectCode code);
 
-// Number of entries, packed from slot 0.
+// Number of entries.
 int modeCount(const LayerRecord& layer);
 
 // Inserts `code` at `position` (-1: at the end); later slots move up by one. True when added.
@@ -44,7 +46,7 @@ struct ModeButtons {
     bool operator==(const ModeButtons&) const = default;
 };
 
-// Whether a menu showing `items` still mirrors the list: item i is slot i, every later slot 0.
+// Whether a menu showing `items` still mirrors the list: the items are its entries, in order.
 bool modeListMatches(const LayerRecord& layer, std::span<const EffectCode> items);
 
 // The swatch of a list item: the effect's foreground colour and whether random colour is on,

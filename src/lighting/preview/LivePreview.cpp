@@ -150,6 +150,14 @@ int previewSelect(CommandCatalogue& channel, const ProfileRecord& profile, Custo
     return result;
 }
 
+int selectHeldEffect(CommandCatalogue& channel, const ProfileRecord& profile) {
+    if (!channel.isConnected()) {
+        return 1;
+    }
+    return channel.SetMode(1) |
+           channel.SelectEffect(selectRecordFor(effectToDeviceNumber(profile.shownEffect)));
+}
+
 Color colorCycleTick(ColorCycleGenerator& generator, const ProfileRecord& profile) {
     const LayerRecord& layer =
         profile.shownEffect == EffectCode::COLOR_CYCLE ? profile.baseLayer : profile.multiLayer;

@@ -61,6 +61,10 @@ PreviewOutcome refreshPreview(CommandCatalogue& channel, const ProfileRecord& pr
 int previewSelect(CommandCatalogue& channel, const ProfileRecord& profile, CustomMemory memory,
                   const KeyMap& map = keyMap());
 
+// The device side of showing a profile the keyboard already holds: mode 1 and the selection of
+// the shown effect, none of the profile's lighting. Nothing without a keyboard.
+int selectHeldEffect(CommandCatalogue& channel, const ProfileRecord& profile);
+
 // One 50 ms tick of the colour-cycle animation: advances the generator by the shown colour
 // cycle's speed (the base layer's when COLOR_CYCLE is shown, else the multi-layer's) and returns
 // the colour to paint.

@@ -333,10 +333,14 @@ int DeviceSession::writeProfileToKeyboard(int p, double percent, double step) {
     const int n = effectCount(base);
     ListBuilder list;
     int result = 0;
-    for (int slot = 0; slot < n && slot < EFFECT_LIST_SLOTS; ++slot) {
+    // A list from a file may hold empty slots between its entries: every entry is sent.
+    for (int slot = 0; slot < EFFECT_LIST_SLOTS; ++slot) {
+        const EffectCode code = base.effectList[slot];
+        if (emptySlot(code)) {
+            continue;
+        }
         percent += step / (n + 1);
         progress_.set(percent);
-        const EffectCode code = base.effectList[slot];
         if (hasEffectEntry(code)) {
             result |= channel_.SetEffectEntries(BASE_LAYER,
                                                 singleEntryBlock(buildEffectEntry(base, code)));

@@ -130,13 +130,13 @@ void CConfigDlg::createPages() {
     // the store is filled.
     ProfileStore& profiles = store();
     ledPage.store = &profiles;
+    ledPage.savedStore = &savedStore();
     ledPage.channel = &link_->channel();
     ledPage.profileBase = settings_.profileBase;
     ledPage.skinFolder = settings_.sizeFolder;
     ledPage.confirmPreset = [this] {
         return ask(u"WarnDlg2", u"SET_DEFAULT", true) == CWarnDlg::END_CONFIRMED;
     };
-    ledPage.messageWindowOpen = [this] { return messageWindow_ != nullptr; };
     ledPage.CreateAsChild(ui::templates::EmptyChild, this);
     ledPage.moveTo({0, subDialogTop});
 

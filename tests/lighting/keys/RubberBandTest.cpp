@@ -66,6 +66,13 @@ TEST(RubberBand, PressAndReleaseOnOnePointIsAClick) {
     band.move({120, 60}, true);
     EXPECT_FALSE(band.end());
 
+    // Without width or height the band covers nothing: its release is a click as well.
+    for (const Point to : {Point{180, 60}, Point{120, 110}}) {
+        ASSERT_TRUE(band.begin(SelectionMode::PAINT, {120, 60}, true));
+        EXPECT_EQ(band.move(to, true), Move::MOVED);
+        EXPECT_FALSE(band.end()) << to.x << "," << to.y;
+    }
+
     RubberBand never(AREA);
     EXPECT_FALSE(never.end());
 }

@@ -23,6 +23,8 @@ TEST(LayerList, SortKeepsHolesAndSortsByCode) {
         {layerWithList({E::STATIC, E::OFF}), "STATIC,OFF"},
         // An empty slot is no candidate: entries behind it are sorted among themselves.
         {layerWithList({E::RIPPLE, E::NONE, E::BREATH, E::STATIC}), "STATIC,-,BREATH,RIPPLE"},
+        // 255 is an empty slot too, not the smallest code.
+        {layerWithList({E::BREATH, E(255), E::STATIC}), "STATIC,?,BREATH"},
         {layerWithList({}), ""},
     };
     for (Row row : rows) {

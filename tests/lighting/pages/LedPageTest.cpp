@@ -3,10 +3,12 @@
 // keyboard's report log as the witness of what reached the keyboard.
 #include "LedPageFixture.h"
 
+#include "lighting/model/CustomPreset.h"
 #include "lighting/model/KeyMap.h"
 #include "lighting/pages/ModeList.h"
 #include "platform/display/Key.h"
 #include "platform/gfx/PictureCache.h"
+#include "skin/widgets/MessageWindowFlag.h"
 #include "skin/widgets/SkinPictures.h"
 #include "skin/widgets/WidgetMessages.h"
 #include "support/TempFolder.h"
@@ -14,6 +16,7 @@
 #include <array>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 namespace lumetta::test {
 namespace {
@@ -841,6 +844,93 @@ TEST(LedPage, ColourCycleAdvancesTwoSpeedPlusOneStepsEveryFiftyMilliseconds) {
     f.h.advance(std::chrono::milliseconds(200));
     EXPECT_EQ(f.page->generator().color(), still);
     EXPECT_FALSE(f.page->animating());
+}
+
+} // namespace
+} // namespace lumetta::test
+
+namespace lumetta::test {
+namespace {
+
+// Questions and notices hold the message-window flag; while any is up the keys stand still.
+TEST(LedPage, TheColourCycleStandsStillUnderEveryMessageWindow) {
+    LedPage f(LedPage::Keyboard::NONE, "1366x768/", allModes);
+    f.chooseInList(EffectCode::COLOR_CYCLE);
+    f.h.advance(std::chrono::milliseconds(100));
+    const Color painted = f.page->keys().shown()[5].color;
+    {
+        const MessageWindowFlag question;
+        f.h.advance(std::chrono::milliseconds(200));
+        EXPECT_EQ(f.page->keys().shown()[5].color, painted);
+        EXPECT_TRUE(f.page->animating());
+    }
+    f.h.advance(std::chrono::milliseconds(100));
+    EXPECT_NE(f.page->keys().shown()[5].color, painted);
+}
+
+// A band without width or height covers no key: it is a click on the key it began on, and one
+// begun between the keys changes nothing (a ready-made colour set stays one).
+TEST(LedPage, ABandWithoutAreaIsAClickOnTheKeyItBeganOn) {
+    LedPage f(LedPage::Keyboard::NONE);
+    constexpr int KEY = 20;
+    constexpr Color KEPT = 0x00123456;
+    const struct Row {
+        const char* what;
+        gfx::Point by;
+        display::MouseButton button;
+        bool onKey;
+        Color keyColor; // what the key holds afterwards
+    } rows[] = {
+        {"flat, left button", {60, 0}, display::MouseButton::Left, true, INITIAL_PAINT_COLOR},
+        {"upright, left button", {0, 30}, display::MouseButton::Left, true, INITIAL_PAINT_COLOR},
+        {"flat, right button", {60, 0}, display::MouseButton::Right, true, 0},
+        {"flat, begun between the keys", {60, 0}, display::MouseButton::Left, false, KEPT},
+    };
+    // A point between the keys with room for the band to its right.
+    const gfx::Rect area = f.page->keys().geometry().keyboardArea();
+    std::optional<gfx::Point> gap;
+    for (int y = area.top + 1; y < area.bottom && !gap; y += 2) {
+        for (int x = area.left + 1; x + 60 < area.right && !gap; x += 2) {
+            if (f.page->keys().geometry().keyAt({x, y}) < 0) {
+                gap = gfx::Point{x, y};
+            }
+        }
+    }
+    ASSERT_TRUE(gap);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        f.click(f.page->memory1Button);
+        CustomParams& memory = f.profile().baseLayer.custom1;
+        memory.presetKind = PresetKind::WASD;
+        fillCustomPreset(memory);
+        memory.keyColor[KEY] = KEPT;
+        f.page->refreshPreview();
+        CustomParams expected = memory;
+        expected.keyColor[KEY] = row.keyColor;
+        if (row.onKey) {
+            expected.presetKind = PresetKind::CUSTOM;
+        }
+
+        const gfx::Point from = row.onKey ? f.keyCentre(KEY) : *gap;
+        const gfx::Point to{from.x + row.by.x, from.y + row.by.y};
+        if (row.onKey) {
+            const gfx::Rect r = f.keyButton(KEY).clientRect();
+            f.h.press(f.keyButton(KEY), {r.width() / 2, r.height() / 2}, row.button);
+        } else {
+            f.h.press(*f.page, from, row.button);
+        }
+        f.h.pump();
+        f.h.move(*f.page, {(from.x + to.x) / 2, (from.y + to.y) / 2});
+        f.h.move(*f.page, to);
+        f.h.release(*f.page, to, row.button);
+        f.h.pump();
+
+        EXPECT_FALSE(f.page->selection().active());
+        EXPECT_EQ(memory.presetKind, expected.presetKind);
+        for (int key = 0; key < MAX_KEYS; ++key) {
+            EXPECT_EQ(memory.keyColor[key], expected.keyColor[key]) << key;
+        }
+    }
 }
 
 } // namespace

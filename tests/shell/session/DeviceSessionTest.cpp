@@ -337,6 +337,34 @@ TEST_F(DeviceSessionTest, AProfileListSendsOnlyListableEffects) {
     EXPECT_EQ(keyboard.requests.back().Data[0], device_effect::BREATH);
 }
 
+// A list read from a file may leave empty slots (0 or 255) before and between its entries: every
+// entry is still sent, in order.
+TEST_F(DeviceSessionTest, AProfileListWithEmptySlotsSendsEveryEntry) {
+    const auto empty = static_cast<EffectCode>(255);
+    const struct Row {
+        std::vector<EffectCode> slots;
+        std::vector<int> sent;
+    } rows[] = {
+        {{EffectCode::STATIC, EffectCode::NONE, EffectCode::BREATH, EffectCode::OFF},
+         {device_effect::STATIC, device_effect::BREATH, device_effect::OFF, 0xFF}},
+        {{empty, EffectCode::RIPPLE, empty, EffectCode::NONE, EffectCode::OFF},
+         {device_effect::RIPPLE, device_effect::OFF, 0xFF}},
+    };
+    for (const Row& row : rows) {
+        store = testing::distinctStore(keyMap());
+        LayerRecord& base = store.profiles[0].baseLayer;
+        std::fill(std::begin(base.effectList), std::end(base.effectList), EffectCode::NONE);
+        std::copy(row.slots.begin(), row.slots.end(), base.effectList);
+        DeviceSession session = makeSession(keyboard);
+        session.setUpArrival();
+        keyboard.requests.clear();
+        session.writeProfileToKeyboard(0, 10, 13);
+        const auto lists = keyboard.sent(0x51, 0x29);
+        ASSERT_EQ(lists.size(), 1u);
+        EXPECT_EQ(std::vector<int>(lists[0].Data, lists[0].Data + row.sent.size()), row.sent);
+    }
+}
+
 TEST_F(DeviceSessionTest, ResetRestoresTheDefaultsOnBothSides) {
     store = testing::distinctStore(keyMap());
     DeviceSession session = makeSession(keyboard);
