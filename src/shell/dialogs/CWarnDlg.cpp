@@ -79,7 +79,8 @@ void CWarnDlg::AnswerKey(int key) {
     }
     if (key == display::key::Return && shows(okButton)) {
         endDialog(END_CONFIRMED);
-    } else if (key == display::key::Escape && (shows(cancelButton) || shows(closeButton))) {
+    } else if (key == display::key::Escape && escapeDeclines &&
+               (shows(cancelButton) || shows(closeButton))) {
         endDialog(END_DECLINED);
     }
 }

@@ -31,6 +31,10 @@ public:
 
     // Appended to the message text.
     std::u16string extraText;
+    // False where the cancel button is a choice of its own rather than "leave things as they
+    // are" (write the kept changes or read over them): Escape, a key pressed by habit, must not
+    // make that choice.
+    bool escapeDeclines = true;
 
     CBitmapBtn okButton, cancelButton, closeButton;
 

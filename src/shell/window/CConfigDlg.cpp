@@ -301,6 +301,8 @@ int CConfigDlg::ask(std::u16string_view skinSection, std::u16string_view key, bo
     CWarnDlg question;
     question.setSections(std::u16string(skinSection), std::u16string(skinSection));
     question.setMessageKey(std::u16string(key));
+    // Both answers to the keyboard's return change something; neither is a way out.
+    question.escapeDeclines = key != u"KEYBOARD_BACK";
     return overlay ? runQuestion(question) : runMessage(question);
 }
 

@@ -153,6 +153,15 @@ TEST(WarnDlg, EndCodesOfItsButtonsAndOfACloseRequest) {
              d.destroyWindow();
          },
          2},
+        // Where cancel is a choice of its own (read the keyboard over kept changes), Escape
+        // must not make it.
+        {"escape where cancel is a choice",
+         [](UiHarness& h, CWarnDlg& d) {
+             d.escapeDeclines = false;
+             h.key(display::key::Escape);
+             d.destroyWindow();
+         },
+         -1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -1,5 +1,6 @@
 // A keyboard arriving at the configurator on each layout, with profile files on disk that differ
 // from what the keyboard holds: the simulator's report log and its profiles are the witnesses.
+#include "MainWindowSetUp.h"
 #include "UiHarness.h"
 #include "support/KbsimProcess.h"
 
@@ -26,16 +27,7 @@ using testing::KbsimProcess;
 using testing::TempFolder;
 using Profile = std::map<std::string, std::string>;
 
-bool waitFor(test::UiHarness& h, const std::function<bool()>& done) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > giveUp) {
-            return false;
-        }
-        h.advance(std::chrono::milliseconds(20));
-    }
-    return true;
-}
+using test::waitFor;
 
 // Command and sub-command ("51/2c") of every report the host wrote, in order.
 std::vector<std::string> sentCommands(const KbsimProcess& keyboard) {
@@ -105,23 +97,15 @@ TEST(Arrival, OnEveryLayoutOnlyReadsComeBeforeTheSetUpAndLoadingChangesNoProfile
         for (int p = 0; p < PROFILE_COUNT; ++p) {
             before[p] = keyboard.values("profile " + std::to_string(p));
         }
-        CConfigDlg::Settings settings;
-        settings.programFolder = work.path();
-        settings.programFile = work.path() / "Lumetta";
-        settings.sizeFolder = "1366x768/";
-        settings.profileBase = work.path() / "profiles";
-        fs::create_directories(settings.profileBase);
-        ASSERT_TRUE(saveProfileStore(settings.profileBase, diskProfiles(row.shown)));
         RecordingMessageSink packageMessages;
-        settings.packageMessages = &packageMessages;
+        const CConfigDlg::Settings settings =
+            test::mainWindowSettings(work.path(), packageMessages);
+        ASSERT_TRUE(saveProfileStore(settings.profileBase, diskProfiles(row.shown)));
 
         auto window = std::make_unique<CConfigDlg>(linkedHidlinkApi(), settings);
         window->create(nullptr);
         window->show();
-        ASSERT_TRUE(waitFor(h, [&] {
-            return window->tabButtons[0].isEnabled() && !window->session().busy() &&
-                   !window->session().passRunning();
-        }));
+        ASSERT_TRUE(waitFor(h, [&] { return test::windowIdle(*window); }));
         h.advance(std::chrono::milliseconds(200));
 
         const std::vector<std::string> sent = sentCommands(keyboard);

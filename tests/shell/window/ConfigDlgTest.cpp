@@ -1,5 +1,6 @@
 // The main window on the headless display against the simulated keyboard, with the simulator's
 // own state as the witness of what the keyboard was told.
+#include "MainWindowSetUp.h"
 #include "Recorder.h"
 #include "UiHarness.h"
 #include "support/KbsimProcess.h"
@@ -31,17 +32,7 @@ namespace fs = std::filesystem;
 using testing::KbsimProcess;
 using testing::TempFolder;
 
-// Runs the window's clock and messages until `done` holds or ten seconds of real time passed.
-bool waitFor(test::UiHarness& h, const std::function<bool()>& done) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > giveUp) {
-            return false;
-        }
-        h.advance(std::chrono::milliseconds(20));
-    }
-    return true;
-}
+using test::waitFor;
 
 // Runs the process as another user for its life (real and effective ids; root stays the saved
 // id, so the test gets its rights back). Root may open anything, so a refused node can only be
@@ -148,22 +139,13 @@ class ConfigDlgTest : public ::testing::Test {
 protected:
     ConfigDlgTest() { SkinStore::Process().Load(LUMETTA_STAGE_DIR, "1366x768/"); }
     std::unique_ptr<CConfigDlg> makeWindow() {
-        CConfigDlg::Settings settings;
-        settings.programFolder = work.path();
-        settings.programFile = work.path() / "Lumetta";
-        settings.sizeFolder = "1366x768/";
-        settings.profileBase = work.path() / "profiles";
-        fs::create_directories(settings.profileBase);
-        settings.packageMessages = &packageMessages;
-        auto window = std::make_unique<CConfigDlg>(linkedHidlinkApi(), settings);
+        auto window = std::make_unique<CConfigDlg>(
+            linkedHidlinkApi(), test::mainWindowSettings(work.path(), packageMessages));
         window->create(nullptr);
         window->show();
         return window;
     }
-    bool idle(CConfigDlg& window) {
-        return window.tabButtons[0].isEnabled() && !window.session().busy() &&
-               !window.session().passRunning();
-    }
+    bool idle(CConfigDlg& window) { return test::windowIdle(window); }
 
     test::UiHarness h{{1400, 900}};
     TempFolder work{"lumetta-window"};

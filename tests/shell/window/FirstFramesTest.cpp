@@ -1,5 +1,6 @@
 // The main window's first frames, each captured as the headless display presents it, from the
 // window's first map until it has settled: no control in them is drawn without its look.
+#include "MainWindowSetUp.h"
 #include "UiHarness.h"
 #include "support/NoKeyboard.h"
 
@@ -41,14 +42,7 @@ TEST(FirstFrames, TheTabsAreDrawnWithTheirDisabledLookFromTheFirstFrame) {
         frames.emplace_back(id, pixels.clone());
     });
 
-    CConfigDlg::Settings settings;
-    settings.programFolder = work.path();
-    settings.programFile = work.path() / "Lumetta";
-    settings.sizeFolder = "1366x768/";
-    settings.profileBase = work.path() / "profiles";
-    fs::create_directories(settings.profileBase);
-    settings.packageMessages = &packageMessages;
-    CConfigDlg window(linkedHidlinkApi(), settings);
+    CConfigDlg window(linkedHidlinkApi(), test::mainWindowSettings(work.path(), packageMessages));
     window.create(nullptr);
     window.show();
     // Settled: the keyboard is found missing, the tabs stay greyed, every picture is read.
