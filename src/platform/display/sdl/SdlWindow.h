@@ -32,6 +32,9 @@ struct SdlWindow {
     bool visible = false; // the layer shows it
     bool minimized = false;
     bool mapped = false; // the X window is on the screen
+    // Activated while it could not be on the screen yet (no size so far): it takes the focus
+    // when it gets there, instead of handing it back as a window merely shown does.
+    bool activateWhenMapped = false;
     bool moveArmed = false;
     // The layer paints straight into SDL's window surface: presenting copies nothing.
     bool direct = false;

@@ -60,6 +60,9 @@ bool WindowManagement::mappedByManager(SdlWindow& n) {
 // X has no windows of size zero, so an empty one is kept off the screen instead.
 void WindowManagement::updateMapping(SdlWindow& n, bool activating) {
     bool want = n.visible && !n.minimized && !n.rect.empty();
+    if (!n.visible) {
+        n.activateWhenMapped = false;
+    }
     if (want == n.mapped) {
         return;
     }
@@ -67,7 +70,7 @@ void WindowManagement::updateMapping(SdlWindow& n, bool activating) {
     if (want) {
         // Without a manager SDL focuses every window it shows; showing is not activating, so
         // the focus goes back where it was unless the window takes it now.
-        bool giveBack = !managed_ && !activating;
+        bool giveBack = !managed_ && !activating && !n.activateWhenMapped;
         XWindowId holder = giveBack ? x11_.focusedWindow() : 0;
         if (managed_ && !mappedByManager(n)) {
             n.mapped = false;
@@ -79,8 +82,12 @@ void WindowManagement::updateMapping(SdlWindow& n, bool activating) {
         }
         // The server asks for the pixels (Exposed) once the window is on the screen.
         applyStacking();
+        if (n.activateWhenMapped) {
+            activate(n);
+        }
         return;
     }
+    n.activateWhenMapped = false;
     SDL_HideWindow(n.sdl);
     // The focus the server takes back with the window is no news: the layer asks for it anew.
     if (active_ == n.id) {
@@ -157,9 +164,14 @@ void WindowManagement::restore(SdlWindow& n) {
 // The program's own requests are not reported back (it knows; a late echo would undo a later
 // request); changes the display makes on its own are.
 void WindowManagement::activate(SdlWindow& n) {
-    if (n.popup || !n.mapped) {
+    if (n.popup) {
         return;
     }
+    if (!n.mapped) {
+        n.activateWhenMapped = n.visible;
+        return;
+    }
+    n.activateWhenMapped = false;
     if (managed_) {
         // Asks the manager, which may refuse; its focus notice then tells. The manager acts in
         // its own time, so notices made meanwhile carry no older serial: until ours comes (or
