@@ -100,24 +100,23 @@ std::vector<Window*> Desktop::topLevelWindows() const {
     return out;
 }
 
-Window* Desktop::findWindow(const std::string& title) const {
+// The highest top-level window that answers `matches`.
+Window* Desktop::findTopLevel(const std::function<bool(const Window&)>& matches) const {
     auto all = topLevelWindows();
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        if ((*it)->title() == title) {
+        if (matches(**it)) {
             return *it;
         }
     }
     return nullptr;
 }
 
+Window* Desktop::findWindow(const std::string& title) const {
+    return findTopLevel([&title](const Window& w) { return w.title() == title; });
+}
+
 Window* Desktop::findWindowByRole(const std::string& role) const {
-    auto all = topLevelWindows();
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        if ((*it)->role() == role) {
-            return *it;
-        }
-    }
-    return nullptr;
+    return findTopLevel([&role](const Window& w) { return w.role() == role; });
 }
 
 void Desktop::setApplicationIdentity(const std::string& name, const std::string& className,

@@ -6,6 +6,7 @@
 #include "platform/ui/InputRouter.h"
 #include "platform/ui/Window.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -71,6 +72,7 @@ public:
     bool processPending();
 
 private:
+    Window* findTopLevel(const std::function<bool(const Window&)>& matches) const;
     friend class Window;
     friend class InputRouter;
 
